@@ -1,0 +1,35 @@
+#pragma once
+// The library unit: exports, the configured paths and the wizard command.
+#include <windows.h>
+
+#include <string>
+
+extern std::wstring NSISPath; // full path of makensis.exe
+extern std::wstring LMDir;    // the product folder
+
+inline constexpr const wchar_t* HostName = L"Quillon";
+inline constexpr const wchar_t* HostEdition = L"Quillon edition";
+inline constexpr const wchar_t* HostVersions = L"1.0.0.1 ~ 1.0.2.7";
+
+HMODULE LibModule();          // the module that holds this code (the DLL, or a test program)
+std::wstring SettingsIniPath(); // the host program's path with ".ini"
+
+bool LoadConfiguration(HWND ParentWnd);
+bool ShowConfigDialog();
+void RunWizard(HWND ParentWnd, const std::wstring& NSISPath, const std::wstring& LMDir, const std::wstring& HostFile,
+               std::wstring& ScriptFileName);
+std::wstring AboutText();
+
+// The library's comctl32 v6 activation context, around every export.
+void ActivateLibraryContext(ULONG_PTR& Cookie);
+void DeactivateLibraryContext(ULONG_PTR Cookie);
+
+extern "C" {
+BOOL __stdcall WizardClick(HWND ParentWnd, wchar_t** ResultFile, const wchar_t* HostFile);
+void __stdcall BlockFree(void* P);
+void __stdcall ConfigureClick(HWND ParentWnd);
+void __stdcall ManualClick(HWND ParentWnd);
+void __stdcall RunSplicerClick(HWND ParentWnd);
+void __stdcall AboutClick(HWND ParentWnd);
+void __stdcall WebsiteClick(HWND ParentWnd);
+}

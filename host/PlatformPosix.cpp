@@ -1,0 +1,138 @@
+// POSIX side of the platform seam, for the native build and its tests.
+#include "Platform.h"
+
+#include <cstdio>
+#include <cwctype>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// Code page 1252, bytes 0x80..0x9F; the rest maps to the same code point.
+const char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string NativePath(const std::wstring& Path) { return WideToUtf8(Path); }
+
+} // namespace
+
+std::wstring UpperCase(const std::wstring& S)
+{
+    std::wstring R(S);
+    for (auto& C : R) C = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(C)));
+    return R;
+}
+
+std::wstring AnsiToWide(const std::string& Bytes)
+{
+    std::wstring R;
+    R.reserve(Bytes.size());
+    for (unsigned char B : Bytes)
+        R += (B >= 0x80 && B < 0xA0) ? static_cast<wchar_t>(Cp1252High[B - 0x80]) : static_cast<wchar_t>(B);
+    return R;
+}
+
+std::string WideToAnsi(const std::wstring& Text)
+{
+    std::string R;
+    R.reserve(Text.size());
+    for (wchar_t C : Text) {
+        if (C < 0x80 || (C >= 0xA0 && C < 0x100)) { R += static_cast<char>(C); continue; }
+        char Out = '?';
+        for (int I = 0; I < 32; ++I)
+            if (Cp1252High[I] == static_cast<char16_t>(C)) { Out = static_cast<char>(0x80 + I); break; }
+        R += Out;
+    }
+    return R;
+}
+
+std::wstring Utf8ToWide(const std::string& Bytes)
+{
+    std::wstring R;
+    for (size_t I = 0; I < Bytes.size();) {
+        unsigned char B = Bytes[I];
+        int Len = B < 0x80 ? 1 : (B >> 5) == 6 ? 2 : (B >> 4) == 14 ? 3 : (B >> 3) == 30 ? 4 : 0;
+        if (Len == 0 || I + Len > Bytes.size()) { R += L'\xFFFD'; ++I; continue; }
+        char32_t Cp = Len == 1 ? B : B & (0x7F >> Len);
+        for (int K = 1; K < Len; ++K) Cp = (Cp << 6) | (Bytes[I + K] & 0x3F);
+        R += static_cast<wchar_t>(Cp);
+        I += Len;
+    }
+    return R;
+}
+
+std::string WideToUtf8(const std::wstring& Text)
+{
+    std::string R;
+    for (wchar_t W : Text) {
+        auto C = static_cast<char32_t>(W);
+        if (C < 0x80) R += static_cast<char>(C);
+        else if (C < 0x800) { R += static_cast<char>(0xC0 | (C >> 6)); R += static_cast<char>(0x80 | (C & 0x3F)); }
+        else if (C < 0x10000) {
+            R += static_cast<char>(0xE0 | (C >> 12)); R += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+            R += static_cast<char>(0x80 | (C & 0x3F));
+        } else {
+            R += static_cast<char>(0xF0 | (C >> 18)); R += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+            R += static_cast<char>(0x80 | ((C >> 6) & 0x3F)); R += static_cast<char>(0x80 | (C & 0x3F));
+        }
+    }
+    return R;
+}
+
+std::tm LocalNow()
+{
+    std::time_t T = std::time(nullptr);
+    std::tm R{};
+    localtime_r(&T, &R);
+    return R;
+}
+
+std::uint32_t SysColor(int Index)
+{
+    // Windows' classic scheme; enough for tests of colour formatting.
+    static const std::uint32_t Classic[31] = {
+        0xC8D0D4, 0x6B2408, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000,
+        0x000000, 0xFFFFFF, 0xC8D0D4, 0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4,
+        0x808080, 0x808080, 0x000000, 0xC8D0D4, 0xFFFFFF, 0x404040, 0xC8D0D4, 0x000000,
+        0xE1FFFF, 0xB5B5B5, 0x800000, 0xF0CAA6, 0xC0C0C0, 0xD77800, 0xC8D0D4};
+    return (Index >= 0 && Index < 31) ? Classic[Index] : 0;
+}
+
+bool ReadFileBytes(const std::wstring& Path, std::string& Bytes)
+{
+    std::ifstream In(NativePath(Path), std::ios::binary);
+    if (!In) return false;
+    Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    return !In.bad();
+}
+
+bool WriteFileBytes(const std::wstring& Path, const std::string& Bytes)
+{
+    std::ofstream Out(NativePath(Path), std::ios::binary | std::ios::trunc);
+    if (!Out) return false;
+    Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    Out.close();
+    return !Out.fail();
+}
+
+bool FileExists(const std::wstring& Path)
+{
+    struct stat St{};
+    return ::stat(NativePath(Path).c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+bool RenameFile(const std::wstring& From, const std::wstring& To)
+{
+    // link + unlink refuses an existing target, as MoveFileW does.
+    if (::link(NativePath(From).c_str(), NativePath(To).c_str()) != 0) return false;
+    return ::unlink(NativePath(From).c_str()) == 0;
+}
+
+bool RemoveFile(const std::wstring& Path) { return ::unlink(NativePath(Path).c_str()) == 0; }
+
+} // namespace platform

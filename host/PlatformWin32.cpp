@@ -1,0 +1,95 @@
+// Win32 side of the platform seam.
+#include "Platform.h"
+
+#include <windows.h>
+
+namespace platform {
+namespace {
+
+std::wstring FromCodePage(UINT Cp, const std::string& Bytes)
+{
+    if (Bytes.empty()) return {};
+    int N = MultiByteToWideChar(Cp, 0, Bytes.data(), static_cast<int>(Bytes.size()), nullptr, 0);
+    std::wstring R(static_cast<size_t>(N), L'\0');
+    MultiByteToWideChar(Cp, 0, Bytes.data(), static_cast<int>(Bytes.size()), R.data(), N);
+    return R;
+}
+
+std::string ToCodePage(UINT Cp, const std::wstring& Text)
+{
+    if (Text.empty()) return {};
+    int N = WideCharToMultiByte(Cp, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr, nullptr);
+    std::string R(static_cast<size_t>(N), '\0');
+    WideCharToMultiByte(Cp, 0, Text.data(), static_cast<int>(Text.size()), R.data(), N, nullptr, nullptr);
+    return R;
+}
+
+} // namespace
+
+std::wstring UpperCase(const std::wstring& S)
+{
+    std::wstring R(S);
+    if (!R.empty()) CharUpperBuffW(R.data(), static_cast<DWORD>(R.size()));
+    return R;
+}
+
+std::wstring AnsiToWide(const std::string& Bytes) { return FromCodePage(CP_ACP, Bytes); }
+std::string WideToAnsi(const std::wstring& Text) { return ToCodePage(CP_ACP, Text); }
+std::wstring Utf8ToWide(const std::string& Bytes) { return FromCodePage(CP_UTF8, Bytes); }
+std::string WideToUtf8(const std::wstring& Text) { return ToCodePage(CP_UTF8, Text); }
+
+std::tm LocalNow()
+{
+    SYSTEMTIME St;
+    GetLocalTime(&St);
+    std::tm R{};
+    R.tm_year = St.wYear - 1900;
+    R.tm_mon = St.wMonth - 1;
+    R.tm_mday = St.wDay;
+    R.tm_hour = St.wHour;
+    R.tm_min = St.wMinute;
+    R.tm_sec = St.wSecond;
+    R.tm_wday = St.wDayOfWeek;
+    return R;
+}
+
+std::uint32_t SysColor(int Index) { return GetSysColor(Index); }
+
+bool ReadFileBytes(const std::wstring& Path, std::string& Bytes)
+{
+    HANDLE H = CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (H == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER Size{};
+    bool Ok = GetFileSizeEx(H, &Size) && Size.QuadPart < 0x7FFFFFFF;
+    if (Ok) {
+        Bytes.resize(static_cast<size_t>(Size.QuadPart));
+        DWORD Read = 0;
+        Ok = Bytes.empty() || (ReadFile(H, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Read, nullptr) &&
+                               Read == Bytes.size());
+    }
+    CloseHandle(H);
+    return Ok;
+}
+
+bool WriteFileBytes(const std::wstring& Path, const std::string& Bytes)
+{
+    HANDLE H = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (H == INVALID_HANDLE_VALUE) return false;
+    DWORD Written = 0;
+    bool Ok = Bytes.empty() ||
+              (WriteFile(H, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Written, nullptr) && Written == Bytes.size());
+    Ok = CloseHandle(H) && Ok;
+    return Ok;
+}
+
+bool FileExists(const std::wstring& Path)
+{
+    DWORD A = GetFileAttributesW(Path.c_str());
+    return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool RenameFile(const std::wstring& From, const std::wstring& To) { return ::MoveFileW(From.c_str(), To.c_str()) != 0; }
+bool RemoveFile(const std::wstring& Path) { return ::DeleteFileW(Path.c_str()) != 0; }
+
+} // namespace platform

@@ -1,0 +1,234 @@
+#include "Utils.h"
+
+#include "Platform.h"
+
+#include <cstdio>
+
+std::wstring LangFile;
+std::unique_ptr<TMemIniFile> LangIni;
+
+std::wstring NsisQuote(const std::wstring& S)
+{
+    wchar_t Q = L'"';
+    if (S.find(L'"') != std::wstring::npos) Q = S.find(L'\'') == std::wstring::npos ? L'\'' : L'`';
+    std::wstring Quoted = Q + S + Q;
+
+    // Split at CR LF, CR or LF; every line but the last is continued.
+    std::vector<std::wstring> Lines;
+    size_t Start = 0;
+    for (size_t I = 0; I < Quoted.size(); ++I) {
+        if (Quoted[I] != L'\r' && Quoted[I] != L'\n') continue;
+        Lines.emplace_back(Quoted, Start, I - Start);
+        if (Quoted[I] == L'\r' && I + 1 < Quoted.size() && Quoted[I + 1] == L'\n') ++I;
+        Start = I + 1;
+    }
+    Lines.emplace_back(Quoted, Start);
+
+    std::wstring R;
+    for (size_t I = 0; I < Lines.size(); ++I) {
+        R += Lines[I];
+        if (I + 1 == Lines.size()) break;
+        if (Lines[I].empty() || Lines[I].back() != L'\\') R += L"$\\r$\\n \\";
+        R += L"\r\n";
+    }
+    return R;
+}
+
+std::wstring ReplaceAll(const std::wstring& S, const std::wstring& Old, const std::wstring& New)
+{
+    if (Old.empty()) return S;
+    std::wstring R;
+    size_t Pos = 0;
+    for (size_t Hit; (Hit = S.find(Old, Pos)) != std::wstring::npos; Pos = Hit + Old.size())
+        R.append(S, Pos, Hit - Pos).append(New);
+    R.append(S, Pos);
+    return R;
+}
+
+void CutFirst(std::wstring& S, wchar_t Sep, std::wstring& Head)
+{
+    auto P = S.find(Sep);
+    if (P == std::wstring::npos) {
+        Head = S;
+        S.clear();
+    } else {
+        Head = S.substr(0, P);
+        S.erase(0, P + 1);
+    }
+}
+
+void SplitToStrings(const std::wstring& Text, const std::wstring& Sep, std::vector<std::wstring>& List)
+{
+    List.clear();
+    if (Sep.empty()) {
+        if (!Text.empty()) List.push_back(Text);
+        return;
+    }
+    size_t Pos = 0;
+    while (Pos < Text.size()) {
+        auto P = Text.find(Sep, Pos);
+        if (P == std::wstring::npos) {
+            List.push_back(Text.substr(Pos));
+            break;
+        }
+        List.push_back(Text.substr(Pos, P - Pos));
+        Pos = P + Sep.size();
+    }
+}
+
+int PosEx(const std::wstring& SubStr, const std::wstring& S, int Offset)
+{
+    if (Offset < 1 || SubStr.empty()) return 0;
+    if (Offset > static_cast<int>(S.size()) - static_cast<int>(SubStr.size()) + 1) return 0;
+    auto P = S.find(SubStr, static_cast<size_t>(Offset - 1));
+    return P == std::wstring::npos ? 0 : static_cast<int>(P) + 1;
+}
+
+std::wstring ColorToHex(std::uint32_t Color)
+{
+    if (Color & 0xFF000000u) Color = platform::SysColor(static_cast<int>(Color & 0xFF));
+    wchar_t Buf[8];
+    std::swprintf(Buf, 8, L"%.2X%.2X%.2X", Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+    return Buf;
+}
+
+// --- Language file ---
+
+void SetLanguageFile(const std::wstring& FileName)
+{
+    LangIni.reset();
+    LangFile = FileName;
+}
+
+void EnsureLangIni()
+{
+    if (!LangIni) LangIni = std::make_unique<TMemIniFile>(LangFile);
+}
+
+void ReleaseLanguageFile()
+{
+    LangIni.reset();
+    LangFile.clear();
+}
+
+std::wstring GetLangString(const std::wstring& Key, const std::wstring& Default)
+{
+    if (Key.empty()) return Default;
+    EnsureLangIni();
+    std::wstring T = LangIni->ReadString(L"Strings", Key, L"");
+    if (T.empty()) T = LangIni->ReadString(L"Strings", L"n_" + Key, Key);
+    std::wstring Result = ReplaceAll(T, L"$nl", L"\r\n");
+    if (Result == Key && !Default.empty()) Result = Default;
+    return Result;
+}
+
+void SetDialogFont(TFontSpec& Font)
+{
+    EnsureLangIni();
+    Font.Name = LangIni->ReadString(L"Fonts", L"DialogFontName", L"MS Shell Dlg");
+    Font.Size = LangIni->ReadInteger(L"Fonts", L"DialogFontSize", 8);
+}
+
+std::wstring EnsureFinalStop(const std::wstring& Text)
+{
+    if (!Text.empty() && std::wstring(L"!.;?").find(Text.back()) != std::wstring::npos) return Text;
+    return Text + L".";
+}
+
+namespace {
+
+struct TKeyName {
+    const wchar_t* Name;
+    std::uint16_t Key;
+};
+// Key names as the form library writes and reads them.
+constexpr TKeyName KeyNames[] = {
+    {L"BkSp", 0x08}, {L"Tab", 0x09}, {L"Enter", 0x0D}, {L"Esc", 0x1B}, {L"Space", 0x20},
+    {L"PgUp", 0x21}, {L"PgDn", 0x22}, {L"End", 0x23}, {L"Home", 0x24}, {L"Left", 0x25},
+    {L"Up", 0x26}, {L"Right", 0x27}, {L"Down", 0x28}, {L"Ins", 0x2D}, {L"Del", 0x2E},
+};
+
+struct TModifier {
+    const wchar_t* Name;
+    TShortCut Bit;
+};
+constexpr TModifier Modifiers[] = {{L"Shift+", scShift}, {L"Ctrl+", scCtrl}, {L"Alt+", scAlt}};
+
+std::uint16_t KeyFromName(const std::wstring& Name)
+{
+    std::wstring U = platform::UpperCase(Name);
+    if (U.size() == 1 && ((U[0] >= L'A' && U[0] <= L'Z') || (U[0] >= L'0' && U[0] <= L'9')))
+        return static_cast<std::uint16_t>(U[0]);
+    if (U.size() >= 2 && U[0] == L'F') {
+        int N = 0;
+        if (TryStrToInt(U.substr(1), N) && N >= 1 && N <= 24 && U[1] != L'0')
+            return static_cast<std::uint16_t>(0x70 + N - 1);
+    }
+    for (const auto& K : KeyNames)
+        if (platform::UpperCase(K.Name) == U) return K.Key;
+    return 0;
+}
+
+} // namespace
+
+TShortCut TextToShortCut(const std::wstring& Text)
+{
+    std::wstring Rest = Text;
+    TShortCut Mods = 0;
+    for (bool Found = true; Found;) {
+        Found = false;
+        for (const auto& M : Modifiers) {
+            std::wstring N = M.Name;
+            if (Rest.size() > N.size() && platform::UpperCase(Rest.substr(0, N.size())) == platform::UpperCase(N)) {
+                Mods |= M.Bit;
+                Rest.erase(0, N.size());
+                Found = true;
+            }
+        }
+    }
+    std::uint16_t Key = KeyFromName(Rest);
+    return Key ? static_cast<TShortCut>(Key | Mods) : 0;
+}
+
+std::wstring ShortCutToText(TShortCut ShortCut)
+{
+    std::uint16_t Key = ShortCut & 0xFF;
+    if (!Key) return {};
+    std::wstring Name;
+    if ((Key >= L'A' && Key <= L'Z') || (Key >= L'0' && Key <= L'9')) Name = static_cast<wchar_t>(Key);
+    else if (Key >= 0x70 && Key < 0x70 + 24) Name = L"F" + std::to_wstring(Key - 0x70 + 1);
+    else
+        for (const auto& K : KeyNames)
+            if (K.Key == Key) Name = K.Name;
+    if (Name.empty()) return {};
+    std::wstring R;
+    for (const auto& M : Modifiers)
+        if (ShortCut & M.Bit) R += M.Name;
+    return R + Name;
+}
+
+void SetActionFromLang(TActionText& Action, const std::wstring& Key)
+{
+    std::wstring S = GetLangString(Key), Part;
+    CutFirst(S, L'|', Part);
+    std::wstring Caption = Part;
+    Action.Caption = Caption;
+    CutFirst(S, L'|', Part);
+    Part = Trim(Part);
+    if (!Part.empty()) Action.ShortCut = TextToShortCut(Part);
+    auto Amp = Caption.find(L'&');
+    if (Amp != std::wstring::npos) Caption.erase(Amp, 1);
+    CutFirst(S, L'|', Part);
+    Action.Hint = Caption + L"|" + Part;
+}
+
+std::wstring BuildFileFilter(const std::vector<std::wstring>& Keys)
+{
+    std::wstring Filter;
+    for (const auto& Key : Keys) {
+        if (Key.empty()) break;
+        Filter += GetLangString(Key);
+        if (Filter.empty() || Filter.back() != L'|') Filter += L'|';
+    }
+    return Filter + GetLangString(L"AllFileFilter");
+}

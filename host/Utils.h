@@ -1,0 +1,59 @@
+#pragma once
+// Text helpers shared by every writer, and the language-file lookup.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IniFile.h"
+
+// --- NSIS quoting and text helpers ---
+
+// The NSIS string literal of S: double, single or back quotes, lines continued with "$\r$\n \".
+std::wstring NsisQuote(const std::wstring& S);
+std::wstring ReplaceAll(const std::wstring& S, const std::wstring& Old, const std::wstring& New);
+// Head := text before the first Sep, S := text after it (all of S and empty when none).
+void CutFirst(std::wstring& S, wchar_t Sep, std::wstring& Head);
+void SplitToStrings(const std::wstring& Text, const std::wstring& Sep, std::vector<std::wstring>& List);
+// 1-based position of SubStr in S at or after Offset, 0 when none.
+int PosEx(const std::wstring& SubStr, const std::wstring& S, int Offset = 1);
+
+// Colour values are RGB with red in the low byte, or a system colour (upper byte
+// set, index in the low byte) that is resolved first.
+std::wstring ColorToHex(std::uint32_t Color);
+
+// --- Language file ---
+
+extern std::wstring LangFile;
+extern std::unique_ptr<TMemIniFile> LangIni;
+
+void SetLanguageFile(const std::wstring& FileName);
+void EnsureLangIni();
+void ReleaseLanguageFile(); // at unload
+std::wstring GetLangString(const std::wstring& Key, const std::wstring& Default = {});
+
+struct TFontSpec {
+    std::wstring Name;
+    int Size = 8; // points
+};
+void SetDialogFont(TFontSpec& Font);
+
+std::wstring EnsureFinalStop(const std::wstring& Text);
+
+// Key codes as the form layer stores them: a virtual key plus modifier bits.
+using TShortCut = std::uint16_t;
+inline constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
+// "Ctrl+N", "Shift+Ctrl+Z", "F3"; 0 for a text that names no key.
+TShortCut TextToShortCut(const std::wstring& Text);
+std::wstring ShortCutToText(TShortCut ShortCut);
+
+// What an action shows; the form layer's actions carry one.
+struct TActionText {
+    std::wstring Caption;  // with its "&" marker
+    TShortCut ShortCut = 0;
+    std::wstring Hint;     // tooltip + "|" + long hint
+};
+void SetActionFromLang(TActionText& Action, const std::wstring& Key);
+
+// A file-dialog filter from the entries of Keys (up to the first empty key) plus AllFileFilter.
+std::wstring BuildFileFilter(const std::vector<std::wstring>& Keys);

@@ -1,0 +1,90 @@
+#include "Platform.h"
+#include "UGlobals.h"
+#include "Utils.h"
+
+#include <gtest/gtest.h>
+
+TEST(NsisQuote, PicksTheQuoteAndContinuesLines)
+{
+    struct Case {
+        std::wstring In, Out;
+    } Cases[] = {
+        {L"", L"\"\""},
+        {L"plain", L"\"plain\""},
+        {L"say \"hi\"", L"'say \"hi\"'"},
+        {L"it's \"x\"", L"`it's \"x\"`"},
+        {L"it's", L"\"it's\""},
+        {L"A\r\nB", L"\"A$\\r$\\n \\\r\nB\""},
+        {L"A\r\n\r\nB", L"\"A$\\r$\\n \\\r\n$\\r$\\n \\\r\nB\""},
+        {L"A\nB\rC", L"\"A$\\r$\\n \\\r\nB$\\r$\\n \\\r\nC\""},
+        {L"C:\\dir\\\r\nB", L"\"C:\\dir\\\r\nB\""},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(NsisQuote(C.In), C.Out) << C.Out.size();
+}
+
+TEST(TextHelpers, ReplaceCutSplitAndSearch)
+{
+    EXPECT_EQ(ReplaceAll(L"a$nlb$NLc$nl", L"$nl", L"\r\n"), L"a\r\nb$NLc\r\n");
+    EXPECT_EQ(ReplaceAll(L"aaa", L"aa", L"b"), L"ba");
+
+    std::wstring S = L"a|b|c", Head;
+    CutFirst(S, L'|', Head);
+    EXPECT_EQ(Head, L"a");
+    EXPECT_EQ(S, L"b|c");
+    S = L"abc";
+    CutFirst(S, L'|', Head);
+    EXPECT_EQ(Head, L"abc");
+    EXPECT_EQ(S, L"");
+
+    std::vector<std::wstring> List{L"stale"};
+    SplitToStrings(L"a;;b;", L";", List);
+    EXPECT_EQ(List, (std::vector<std::wstring>{L"a", L"", L"b"}));
+    SplitToStrings(L"", L";", List);
+    EXPECT_TRUE(List.empty());
+
+    EXPECT_EQ(PosEx(L"$", L"a$b$c"), 2);
+    EXPECT_EQ(PosEx(L"$", L"a$b$c", 3), 4);
+    EXPECT_EQ(PosEx(L"$", L"a$b$c", 6), 0);
+    EXPECT_EQ(PosEx(L"bc", L"abc", 3), 0);
+}
+
+TEST(Colours, HexTextsBothWays)
+{
+    EXPECT_EQ(ColorToHex(0x0000FF), L"FF0000");
+    EXPECT_EQ(ColorToHex(0x0A0B0C), L"0C0B0A");
+    // A system colour is written as its current RGB value.
+    EXPECT_EQ(ColorToHex(0xFF000005), ColorToHex(platform::SysColor(5)));
+
+    struct Case {
+        std::wstring Text;
+        bool Ok;
+        std::uint32_t Color;
+    } Cases[] = {
+        {L"0xFF8000", true, 33023}, {L"ff8000", true, 33023}, {L"0xFF80", false, 0},
+        {L"00FF8000", false, 0},   {L"0xGG0000", false, 0}, {L"0XFF8000", false, 0},
+        {L"F", false, 0},          {L"", false, 0},         {L"0x0000", false, 0},
+    };
+    for (const auto& C : Cases) {
+        std::uint32_t Color = 0xDEADBEEF;
+        EXPECT_EQ(TryHexToColor(C.Text, Color), C.Ok) << C.Text.size();
+        EXPECT_EQ(Color, C.Ok ? C.Color : 0xDEADBEEF) << "changed only on success";
+    }
+}
+
+TEST(FinalStop, AddedUnlessThereIsAClosingMark)
+{
+    EXPECT_EQ(EnsureFinalStop(L"Done"), L"Done.");
+    for (const wchar_t* T : {L"Done!", L"Done.", L"Done;", L"Done?"}) EXPECT_EQ(EnsureFinalStop(T), T);
+}
+
+TEST(ShortCuts, TextsTheFormLibraryReads)
+{
+    EXPECT_EQ(TextToShortCut(L"Ctrl+O"), scCtrl | 'O');
+    EXPECT_EQ(TextToShortCut(L"Shift+Ctrl+Z"), scShift | scCtrl | 'Z');
+    EXPECT_EQ(TextToShortCut(L"F3"), 0x72);
+    EXPECT_EQ(TextToShortCut(L"Alt+Del"), scAlt | 0x2E);
+    EXPECT_EQ(TextToShortCut(L"ctrl+n"), scCtrl | 'N');
+    EXPECT_EQ(TextToShortCut(L"Hyper+Q"), 0);
+    EXPECT_EQ(TextToShortCut(L"F0"), 0);
+    EXPECT_EQ(ShortCutToText(scShift | scCtrl | 'Z'), L"Shift+Ctrl+Z");
+}

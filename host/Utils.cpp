@@ -10,8 +10,13 @@ std::unique_ptr<TMemIniFile> LangIni;
 std::wstring NsisQuote(const std::wstring& S)
 {
     wchar_t Q = L'"';
-    if (S.find(L'"') != std::wstring::npos) Q = S.find(L'\'') == std::wstring::npos ? L'\'' : L'`';
-    std::wstring Quoted = Q + S + Q;
+    std::wstring Body = S;
+    if (S.find(L'"') != std::wstring::npos) {
+        if (S.find(L'\'') == std::wstring::npos) Q = L'\'';
+        else if (S.find(L'`') == std::wstring::npos) Q = L'`';
+        else Body = ReplaceAll(S, L"\"", L"$\\\""); // all three kinds: no quote is free, escape the double ones
+    }
+    std::wstring Quoted = Q + Body + Q;
 
     // Split at CR LF, CR or LF; every line but the last is continued.
     std::vector<std::wstring> Lines;

@@ -1,7 +1,10 @@
 #include "ScriptGen.h"
 
+#include <stdexcept>
+
 #include "IniFile.h"
 #include "Platform.h"
+#include "ScriptWriter.h"
 
 const wchar_t* const KnownNsisVariables =
     L"$INSTDIR\r\n$PROGRAMFILES\r\n$TEMP\r\n$DESKTOP\r\n$SYSDIR\r\n$EXEDIR\r\n$WINDIR\r\n$STARTMENU\r\n"
@@ -32,4 +35,132 @@ std::int32_t GetThirdPartInt(const std::wstring& S)
 {
     int Value = 0;
     return TryStrToInt(AfterFirstBar(AfterFirstBar(S)), Value) ? Value : 4;
+}
+
+namespace {
+
+// The 37 items that begin a known "$": the variables, the shortcut folders, "${".
+const std::vector<std::wstring>& EscapeItems()
+{
+    static const std::vector<std::wstring> Items = [] {
+        std::vector<std::wstring> R;
+        for (const wchar_t* Table : {KnownNsisVariables, PredefinedLinkFolders}) {
+            std::wstring T = Table;
+            for (size_t Pos = 0;;) {
+                auto E = T.find(L"\r\n", Pos);
+                R.push_back(T.substr(Pos, E == std::wstring::npos ? std::wstring::npos : E - Pos));
+                if (E == std::wstring::npos) break;
+                Pos = E + 2;
+            }
+        }
+        R.push_back(L"${");
+        return R;
+    }();
+    return Items;
+}
+
+bool IsKnownDollar(const std::wstring& S, size_t P)
+{
+    for (const auto& Item : EscapeItems())
+        if (S.compare(P, Item.size(), Item) == 0) return true;
+    return false;
+}
+
+// "C:" or "\\server\share" at the start of a path; empty for neither.
+std::wstring DrivePart(const std::wstring& P)
+{
+    if (P.size() >= 2 && P[1] == L':') return P.substr(0, 2);
+    if (P.rfind(L"\\\\", 0) == 0) {
+        auto Server = P.find(L'\\', 2);
+        if (Server == std::wstring::npos) return P;
+        auto Share = P.find(L'\\', Server + 1);
+        return P.substr(0, Share);
+    }
+    return {};
+}
+
+TStrings Folders(const std::wstring& Path)
+{
+    TStrings R;
+    size_t Pos = 0;
+    while (Pos <= Path.size()) {
+        auto E = Path.find(L'\\', Pos);
+        if (E == std::wstring::npos) E = Path.size();
+        if (E > Pos) R.push_back(Path.substr(Pos, E - Pos));
+        Pos = E + 1;
+    }
+    return R;
+}
+
+} // namespace
+
+std::wstring EscapeDollars(const std::wstring& S)
+{
+    // Each "$" is judged on the text that follows it; an inserted "$" never
+    // changes what follows a later one.
+    if (S.find(L'$') == std::wstring::npos) return S;
+    std::wstring R;
+    R.reserve(S.size() + 8);
+    for (size_t I = 0; I < S.size(); ++I) {
+        R += S[I];
+        if (S[I] == L'$' && !IsKnownDollar(S, I)) R += L'$';
+    }
+    return R;
+}
+
+std::wstring MakeRelative(const std::wstring& P, const std::wstring& Base)
+{
+    if (Base.empty() || P.find(L"${NSISDIR}") != std::wstring::npos) return P;
+    std::wstring BaseDrive = DrivePart(Base), PDrive = DrivePart(P);
+    if (platform::UpperCase(BaseDrive) != platform::UpperCase(PDrive)) return P;
+
+    auto BaseSlash = Base.rfind(L'\\');
+    TStrings BaseDirs = Folders(Base.substr(BaseDrive.size(),
+        BaseSlash == std::wstring::npos || BaseSlash < BaseDrive.size() ? 0 : BaseSlash - BaseDrive.size()));
+    TStrings PParts = Folders(P.substr(PDrive.size()));
+    if (PParts.empty()) return P;
+    std::wstring FileName = PParts.back();
+    PParts.pop_back();
+
+    size_t Common = 0;
+    while (Common < BaseDirs.size() && Common < PParts.size() &&
+           platform::UpperCase(BaseDirs[Common]) == platform::UpperCase(PParts[Common]))
+        ++Common;
+    std::wstring R;
+    for (size_t I = Common; I < BaseDirs.size(); ++I) R += L"..\\";
+    for (size_t I = Common; I < PParts.size(); ++I) R += PParts[I] + L"\\";
+    return R + FileName;
+}
+
+std::wstring CurrentYearStr() { return std::to_wstring(platform::LocalNow().tm_year + 1900); }
+
+// --- TScriptGen ---
+
+TScriptGen::TScriptGen()
+{
+    std::wstring T = PredefinedLinkFolders;
+    for (size_t Pos = 0;;) {
+        auto E = T.find(L"\r\n", Pos);
+        CreatedLinkFolders.push_back(T.substr(Pos, E == std::wstring::npos ? std::wstring::npos : E - Pos));
+        if (E == std::wstring::npos) break;
+        Pos = E + 2;
+    }
+}
+
+void TScriptGen::AssignGroups(const TGroupList& Strs) { Sections = Strs; }
+
+void TScriptGen::AddLink(const std::wstring& S) { Links.push_back(S); }
+
+TSection* TScriptGen::GetGroup(int I) const
+{
+    if (I < 0 || static_cast<size_t>(I) >= Sections.size())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(I) + ")");
+    return Sections[static_cast<size_t>(I)].Section;
+}
+
+void TScriptGen::Generate(TStrings& Lines, const std::wstring& AScriptFile)
+{
+    Lines.clear();
+    TScriptWriter Writer(*this, Lines);
+    Writer.Write(AScriptFile);
 }

@@ -45,3 +45,66 @@ std::wstring EscapeDollars(const std::wstring& S);
 // P holds "${NSISDIR}" or the drives differ.
 std::wstring MakeRelative(const std::wstring& P, const std::wstring& Base);
 std::wstring CurrentYearStr();
+
+// The project and the writer's working state. The sections are the wizard's;
+// the generator only refers to them. One object writes one script.
+class TScriptGen {
+public:
+    TScriptGen();
+
+    void AssignGroups(const TGroupList& Strs);
+    void AddLink(const std::wstring& S);
+    TSection* GetGroup(int I) const; // std::out_of_range outside 0 to count - 1
+    // Clears Lines and writes the whole script; AScriptFile names the script
+    // file (its name gives the graphics include's name).
+    void Generate(TStrings& Lines, const std::wstring& AScriptFile);
+
+private:
+    friend class TScriptWriter;
+    TStrings SectionLinks;       // shortcut lines of the section being written
+    TGroupList Sections;
+    TStrings UninstLinks;        // "  Delete" lines of shortcuts, oldest first (written newest first)
+    TStrings Links;              // link entries not yet written
+    TStrings CreatedLinkFolders; // folders that exist or the script creates
+    TStrings UninstFiles;        // "  Delete" lines of files, oldest first (written newest first)
+    TStrings UninstDirs;         // "  RMDir" lines, each once
+
+public:
+    std::wstring AppName;
+    std::wstring Version;
+    std::wstring Publisher;
+    std::wstring InstDir;
+    std::wstring WebSite;
+    std::wstring LicenceFile;
+    std::wstring StartMenuDir;
+    std::wstring FinishRun;
+    std::wstring FinishParams;
+    std::wstring FinishReadme;
+    std::wstring MainExe;
+    std::wstring MainExeDir;
+    std::wstring InstIcon;
+    std::wstring UnInstIcon;
+    std::wstring ExeInst;
+    std::wstring UninstPrompt;
+    std::wstring UninstSuccessMsg;
+    std::wstring RelativeBase;
+    std::uint32_t BGTopColor = 0;
+    std::uint32_t BGBottomColor = 0;
+    std::uint32_t BGTextColor = 0;
+    bool UseBG = false;
+    std::wstring LMP_UID;
+    bool Silent = false;
+    bool ModernUI = false;
+    bool AllowDirChange = false;
+    bool AllowComponetSelect = false;
+    bool AllowCodeComments = false;
+    bool AllowSelectStartMenu = false;
+    bool CreateWebIcon = false;
+    bool UseUninstaller = false;
+    bool CreateUninstallIcon = false;
+    bool PrintLicense = false;
+    bool SaveLicense = false;
+    bool UseSplash = false;
+    TLicenseForceSelection LicenseForceSelection = lfsNoForce;
+    TStrings LangList;
+};

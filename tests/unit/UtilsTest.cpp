@@ -13,6 +13,7 @@ TEST(NsisQuote, PicksTheQuoteAndContinuesLines)
         {L"plain", L"\"plain\""},
         {L"say \"hi\"", L"'say \"hi\"'"},
         {L"it's \"x\"", L"`it's \"x\"`"},
+        {L"it's \"x\" `y`", L"\"it's $\\\"x$\\\" `y`\""},
         {L"it's", L"\"it's\""},
         {L"A\r\nB", L"\"A$\\r$\\n \\\r\nB\""},
         {L"A\r\n\r\nB", L"\"A$\\r$\\n \\\r\n$\\r$\\n \\\r\nB\""},

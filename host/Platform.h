@@ -20,6 +20,9 @@ std::string WideToUtf8(const std::wstring& Text);
 
 // The local wall clock.
 std::tm LocalNow();
+// A date in the user's short date format and a time in the long time format.
+std::wstring FormatShortDate(const std::tm& T);
+std::wstring FormatLongTime(const std::tm& T);
 
 // Current RGB value of a system colour element (GetSysColor).
 std::uint32_t SysColor(int Index);

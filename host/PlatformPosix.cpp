@@ -2,6 +2,7 @@
 #include "Platform.h"
 
 #include <cstdio>
+#include <cwchar>
 #include <cwctype>
 #include <fstream>
 #include <sys/stat.h>
@@ -90,6 +91,20 @@ std::tm LocalNow()
     std::tm R{};
     localtime_r(&T, &R);
     return R;
+}
+
+// Windows' defaults for English (United States): M/d/yyyy and h:mm:ss tt.
+std::wstring FormatShortDate(const std::tm& T)
+{
+    return std::to_wstring(T.tm_mon + 1) + L"/" + std::to_wstring(T.tm_mday) + L"/" + std::to_wstring(T.tm_year + 1900);
+}
+
+std::wstring FormatLongTime(const std::tm& T)
+{
+    wchar_t Buf[32];
+    int H = T.tm_hour % 12;
+    std::swprintf(Buf, 32, L"%d:%02d:%02d %ls", H == 0 ? 12 : H, T.tm_min, T.tm_sec, T.tm_hour < 12 ? L"AM" : L"PM");
+    return Buf;
 }
 
 std::uint32_t SysColor(int Index)

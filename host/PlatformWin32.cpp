@@ -53,6 +53,37 @@ std::tm LocalNow()
     return R;
 }
 
+namespace {
+SYSTEMTIME ToSystemTime(const std::tm& T)
+{
+    SYSTEMTIME St{};
+    St.wYear = static_cast<WORD>(T.tm_year + 1900);
+    St.wMonth = static_cast<WORD>(T.tm_mon + 1);
+    St.wDay = static_cast<WORD>(T.tm_mday);
+    St.wDayOfWeek = static_cast<WORD>(T.tm_wday);
+    St.wHour = static_cast<WORD>(T.tm_hour);
+    St.wMinute = static_cast<WORD>(T.tm_min);
+    St.wSecond = static_cast<WORD>(T.tm_sec);
+    return St;
+}
+} // namespace
+
+std::wstring FormatShortDate(const std::tm& T)
+{
+    SYSTEMTIME St = ToSystemTime(T);
+    wchar_t Buf[128];
+    int N = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &St, nullptr, Buf, 128);
+    return N > 0 ? std::wstring(Buf) : std::wstring();
+}
+
+std::wstring FormatLongTime(const std::tm& T)
+{
+    SYSTEMTIME St = ToSystemTime(T);
+    wchar_t Buf[128];
+    int N = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &St, nullptr, Buf, 128);
+    return N > 0 ? std::wstring(Buf) : std::wstring();
+}
+
 std::uint32_t SysColor(int Index) { return GetSysColor(Index); }
 
 bool ReadFileBytes(const std::wstring& Path, std::string& Bytes)

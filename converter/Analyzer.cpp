@@ -1,0 +1,776 @@
+#include "Analyzer.h"
+
+#include <array>
+#include <cwctype>
+
+#include "Platform.h"
+#include "SkinLib.h"
+#include "UGlobals.h"
+
+void (*AnalyzerMessageHook)(const std::wstring& Text) = nullptr;
+
+namespace {
+
+// A keyword with its upper-case form, made once.
+struct TKey {
+    std::wstring_view Text;
+    std::wstring Upper;
+    explicit TKey(const wchar_t* K) : Text(K), Upper(UpperText(K)) {}
+};
+
+bool HasUpper(std::wstring_view UpperLine, const TKey& K)
+{
+    return !UpperLine.empty() && !K.Upper.empty() && UpperLine.find(K.Upper) != std::wstring_view::npos;
+}
+
+bool HasCase(std::wstring_view Line, const TKey& K)
+{
+    return !Line.empty() && !K.Text.empty() && Line.find(K.Text) != std::wstring_view::npos;
+}
+
+bool IsBlankChar(wchar_t C) { return C < 33; }
+
+std::wstring_view TrimView(std::wstring_view S)
+{
+    while (!S.empty() && S.front() <= 32) S.remove_prefix(1);
+    while (!S.empty() && S.back() <= 32) S.remove_suffix(1);
+    return S;
+}
+
+// The words of a line as NSIS reads them: separated by characters below 33.
+std::wstring_view WordAt(std::wstring_view S, size_t& Pos)
+{
+    while (Pos < S.size() && IsBlankChar(S[Pos])) ++Pos;
+    size_t Start = Pos;
+    while (Pos < S.size() && !IsBlankChar(S[Pos])) ++Pos;
+    return S.substr(Start, Pos - Start);
+}
+
+std::wstring_view FirstWord(std::wstring_view S)
+{
+    size_t Pos = 0;
+    return WordAt(S, Pos);
+}
+
+bool IsSymbolChar(wchar_t C) { return std::iswalnum(static_cast<wint_t>(C)) || C == L'_' || C == L'.'; }
+
+// Position of UpperName in UpperLine as a whole symbol that is not itself a
+// reference ("${NAME}"); npos when there is none.
+size_t FindDefinedName(std::wstring_view UpperLine, std::wstring_view UpperName)
+{
+    if (UpperName.empty()) return std::wstring_view::npos;
+    for (size_t P = UpperLine.find(UpperName); P != std::wstring_view::npos; P = UpperLine.find(UpperName, P + 1)) {
+        size_t E = P + UpperName.size();
+        bool LeftOk = P == 0 || !IsSymbolChar(UpperLine[P - 1]);
+        bool InReference = P >= 2 && UpperLine[P - 1] == L'{' && UpperLine[P - 2] == L'$';
+        bool RightOk = E == UpperLine.size() || !IsSymbolChar(UpperLine[E]);
+        if (LeftOk && RightOk && !InReference) return P;
+    }
+    return std::wstring_view::npos;
+}
+
+// The line defines exactly this symbol: "!define", any "/flag" words, then the
+// symbol. Returns the symbol's position, npos otherwise.
+size_t DefinedSymbolPos(std::wstring_view UpperLine, std::wstring_view UpperSymbol)
+{
+    size_t Pos = 0;
+    if (WordAt(UpperLine, Pos) != L"!DEFINE") return std::wstring_view::npos;
+    for (;;) {
+        size_t Start = Pos;
+        auto W = WordAt(UpperLine, Pos);
+        if (W.empty()) return std::wstring_view::npos;
+        if (W.front() == L'/') continue;
+        while (Start < UpperLine.size() && IsBlankChar(UpperLine[Start])) ++Start;
+        return W == UpperSymbol ? Start : std::wstring_view::npos;
+    }
+}
+
+std::wstring Unquote(std::wstring_view S)
+{
+    if (S.empty()) return {};
+    wchar_t Q = S.front();
+    if (Q != L'"' && Q != L'\'' && Q != L'`') return std::wstring(S);
+    std::wstring R;
+    for (size_t I = 1; I < S.size(); ++I) {
+        if (S[I] != Q) { R += S[I]; continue; }
+        if (I + 1 < S.size() && S[I + 1] == Q) { R += Q; ++I; continue; }
+        break;
+    }
+    return R;
+}
+
+// Every occurrence of Old (case counting) replaced.
+std::wstring ReplaceCase(const std::wstring& S, std::wstring_view Old, std::wstring_view New)
+{
+    std::wstring R;
+    size_t From = 0;
+    for (size_t P = S.find(Old); P != std::wstring::npos; P = S.find(Old, From)) {
+        R.append(S, From, P - From).append(New);
+        From = P + Old.size();
+    }
+    return R.append(S, From);
+}
+
+// Every occurrence of Old replaced, ignoring case.
+std::wstring ReplaceNoCase(const std::wstring& S, std::wstring_view Old, std::wstring_view New)
+{
+    std::wstring U = UpperText(S), UOld = UpperText(Old);
+    if (UOld.empty()) return S;
+    std::wstring R;
+    size_t From = 0;
+    for (size_t P = U.find(UOld); P != std::wstring::npos; P = U.find(UOld, From)) {
+        R.append(S, From, P - From).append(New);
+        From = P + UOld.size();
+    }
+    return R.append(S, From);
+}
+
+// The file-name part of a path: after the last "\" or ":".
+std::wstring FileNamePart(const std::wstring& Path)
+{
+    size_t P = Path.find_last_of(L"\\:");
+    return P == std::wstring::npos ? Path : Path.substr(P + 1);
+}
+
+std::wstring BannerLine(const std::wstring& Text)
+{
+    std::wstring T = Text;
+    if (T.size() < 38) T.append(38 - T.size(), L' ');
+    return L"; #" + T + L"#";
+}
+
+} // namespace
+
+// --- Line tests ---
+
+bool ContainsText(std::wstring_view Text, std::wstring_view Sub)
+{
+    if (Text.empty() || Sub.empty()) return false;
+    return UpperText(Text).find(UpperText(Sub)) != std::wstring::npos;
+}
+
+bool IsCommentLine(std::wstring_view Line)
+{
+    if (Line.empty() || Line == L" ") return false;
+    size_t I = 0;
+    while (I < Line.size() && Line[I] < 33) ++I;
+    return I < Line.size() && (Line[I] == L';' || Line[I] == L'#');
+}
+
+bool IsDefineLine(std::wstring_view Line, std::wstring_view Symbol)
+{
+    return !IsCommentLine(Line) && ContainsText(Line, keyword::Define) && ContainsText(Line, Symbol);
+}
+
+bool IsInsertMacroLine(std::wstring_view Line, std::wstring_view Macro)
+{
+    return !IsCommentLine(Line) && ContainsText(Line, keyword::InsertMacro) && ContainsText(Line, Macro);
+}
+
+bool IsEmptyLine(std::wstring_view Line) { return Line.empty() || Line == L" "; }
+
+// --- The converter object: checks and symbol resolution ---
+
+bool TAnalyzer::Analyze(const TScriptLines&, TResultCode& ResultCode)
+{
+    ResultCode = TResultCode::AnalyzeInProgress;
+    return true;
+}
+
+std::wstring TAnalyzer::ResultsText() const { return L"TotalLines: " + std::to_wstring(TotalLines); }
+
+void TAnalyzer::ShowResults() const
+{
+    if (AnalyzerMessageHook) AnalyzerMessageHook(ResultsText());
+}
+
+bool TAnalyzer::QuickAnalyze(const TScriptLines& SourceData, TResultCode& ResultCode)
+{
+    static const TKey WasDefined(keyword::WasDefined), Uid(ProjectUidSymbol), Include(keyword::Include),
+        Mui2(Mui2Nsh), Mui(MuiNsh), Io(keyword::InstallOptions), MuiIo(keyword::MuiInstallOptions);
+    const int N = SourceData.Count();
+    bool Converted = false, Included = false, UsesIo = false;
+    for (int I = 0; I < N && !Converted; ++I) {
+        auto U = SourceData.ReadUpper(I);
+        Converted = HasUpper(U, WasDefined) && HasUpper(U, Uid);
+    }
+    for (int I = 0; I < N && !Included; ++I) {
+        auto U = SourceData.ReadUpper(I);
+        if (HasUpper(U, Mui2) && HasUpper(U, Include)) {
+            Included = true;
+        } else if (HasUpper(U, Mui) && HasUpper(U, Include)) {
+            Included = true;
+            MUInshLine = I;
+        }
+    }
+    for (int I = 0; I < N && !UsesIo; ++I) {
+        auto U = SourceData.ReadUpper(I);
+        UsesIo = HasUpper(U, Io) || HasUpper(U, MuiIo);
+    }
+    if (!Converted) ResultCode = TResultCode::OK;
+    if (UsesIo) ResultCode = TResultCode::Used_INSTALLOPTIONS;
+    if (!Included) ResultCode = TResultCode::Mui2Missing;
+    return Converted;
+}
+
+std::wstring TAnalyzer::GetSymbolFromLine(const TScriptLines& SourceData, const std::wstring& Line,
+                                          const std::wstring& Symbol) const
+{
+    return SymbolFromLine(SourceData, Line, Symbol, 0);
+}
+
+std::wstring TAnalyzer::ReplaceSymbolsFromText(const TScriptLines& SourceData, const std::wstring& Text) const
+{
+    return Resolve(SourceData, Text, 0);
+}
+
+std::wstring TAnalyzer::SymbolFromLine(const TScriptLines& SourceData, std::wstring_view Line,
+                                       std::wstring_view Symbol, int Depth) const
+{
+    if (Symbol.empty()) return {};
+    size_t Pos = Line.find(Symbol);
+    // A line chosen by a test that ignores case may hold the symbol in another case.
+    if (Pos == std::wstring_view::npos) Pos = UpperText(Line).find(UpperText(Symbol));
+    if (Pos == std::wstring_view::npos) return {};
+    return ValueAfter(SourceData, Line, Pos, Symbol.size(), Depth);
+}
+
+std::wstring TAnalyzer::ValueAfter(const TScriptLines& SourceData, std::wstring_view Line, size_t Pos, size_t Len,
+                                   int Depth) const
+{
+    std::wstring_view Rest = Line.substr(std::min(Line.size(), Pos + Len));
+    if (!Rest.empty()) Rest.remove_prefix(1);
+    Rest = TrimView(Rest);
+    size_t Cut = Rest.find_first_of(L";#");
+    if (Cut != std::wstring_view::npos) Rest = TrimView(Rest.substr(0, Cut));
+    std::wstring Value = Unquote(Rest);
+    if (Depth < MaxResolveDepth && Value.find(L"${") != std::wstring::npos) {
+        Value = Resolve(SourceData, Value, Depth);
+        if (Value.find(L"${") != std::wstring::npos) Value = Resolve(SourceData, Value, Depth);
+    }
+    return Value;
+}
+
+std::wstring TAnalyzer::Resolve(const TScriptLines& SourceData, const std::wstring& Text, int Depth) const
+{
+    static const TKey Define(keyword::Define);
+    // The first reference that a line of the script defines is resolved. A
+    // name no line defines (NSISDIR and the other names the compiler defines
+    // itself) keeps its reference, for makensis to resolve.
+    for (size_t Start = Text.find(L"${"); Start != std::wstring::npos; Start = Text.find(L"${", Start + 2)) {
+        size_t Close = Text.find(L'}', Start + 2);
+        if (Close == std::wstring::npos) return Text;
+        std::wstring Name = Text.substr(Start + 2, Close - Start - 2);
+        std::wstring UName = UpperText(Name);
+        if (UName.empty()) continue;
+        for (int I = 0; I < SourceData.Count(); ++I) {
+            auto U = SourceData.ReadUpper(I);
+            if (!HasUpper(U, Define)) continue;
+            size_t P = FindDefinedName(U, UName);
+            if (P == std::wstring_view::npos) continue;
+            std::wstring Value = ValueAfter(SourceData, SourceData.Read(I), P, UName.size(), Depth + 1);
+            return ReplaceNoCase(Text, L"${" + Name + L"}", Value);
+        }
+    }
+    return Text;
+}
+
+std::wstring TAnalyzer::GenerateLMUID(const TScriptLines& SourceData)
+{
+    static const TKey Define(keyword::Define), Name(keyword::ProductName), Version(keyword::ProductVersion),
+        Publisher(keyword::ProductPublisher), WebSite(keyword::ProductWebSite), NameAttr(keyword::Name),
+        OutFile(keyword::OutFile);
+    enum { SlotName, SlotVersion, SlotPublisher, SlotWebSite, SlotNameAttr, SlotOutFile, SlotCount };
+    struct TSlot {
+        const TKey* Symbol;
+        bool (*Passes)(std::wstring_view Line, std::wstring_view Upper);
+    };
+    static const std::array<TSlot, SlotCount> Slots = {{
+        {&Name, [](std::wstring_view L, std::wstring_view U) { return HasUpper(U, Define) && HasCase(L, Name); }},
+        {&Version, [](std::wstring_view, std::wstring_view U) { return HasUpper(U, Define) && HasUpper(U, Version); }},
+        {&Publisher,
+         [](std::wstring_view, std::wstring_view U) { return HasUpper(U, Define) && HasUpper(U, Publisher); }},
+        {&WebSite, [](std::wstring_view, std::wstring_view U) { return HasUpper(U, Define) && HasUpper(U, WebSite); }},
+        {&NameAttr, [](std::wstring_view L, std::wstring_view) { return HasCase(L, NameAttr); }},
+        {&OutFile, [](std::wstring_view, std::wstring_view U) { return HasUpper(U, OutFile); }},
+    }};
+    std::array<std::wstring, SlotCount> Value;
+    for (int I = 0; I < SourceData.Count(); ++I) {
+        auto L = SourceData.Read(I);
+        if (IsCommentLine(L)) continue;
+        auto U = SourceData.ReadUpper(I);
+        for (size_t S = 0; S < SlotCount; ++S)
+            if (Value[S].empty() && Slots[S].Passes(L, U))
+                Value[S] = SymbolFromLine(SourceData, L, Slots[S].Symbol->Text, 0);
+    }
+    std::wstring Date = platform::FormatShortDate(platform::LocalNow());
+    std::wstring Time = platform::FormatLongTime(platform::LocalNow());
+    LMP_UID = L"{" + Value[SlotName] + Value[SlotNameAttr] + L"-" + Value[SlotVersion] + Value[SlotOutFile] + L"-" +
+              Value[SlotPublisher] + L"-" + Value[SlotWebSite] + L" @ " + Date + L" " + Time + L"}";
+    return LMP_UID;
+}
+
+// --- The rewrite ---
+
+namespace {
+
+// What one rewrite shares between its steps.
+class TRewrite {
+public:
+    TRewrite(TAnalyzer& A, TScriptLines& L) : An(A), Lines(L)
+    {
+        InstallerShow.fill(L"-");
+        UninstallerShow.fill(L"-");
+    }
+
+    void Run(const std::wstring& FileName)
+    {
+        ScanStartMenu();
+        InsertHeader(FileName);
+        InstallerShow.fill(L"-");
+        UninstallerShow.fill(L"-");
+        MainPass();
+        InsertSplash();
+        AppendEndFunctions();
+        InsertShowFunctionDefines();
+        InitUninstallSection();
+        InsertRedrawCalls();
+        ReplaceDescriptionMacros();
+        RedrawDialogControls();
+        PrepareDialogPagesAndStartMenu();
+    }
+
+private:
+    // Reading the line list.
+    int Count() const { return Lines.Count(); }
+    std::wstring_view Text(int I) const { return Lines.Read(I); }
+    std::wstring_view Upper(int I) const { return Lines.ReadUpper(I); }
+    bool Has(int I, const TKey& K) const { return HasUpper(Upper(I), K); }
+    bool HasCase(int I, const TKey& K) const { return ::HasCase(Text(I), K); }
+    bool Comment(int I) const { return IsCommentLine(Text(I)); }
+    bool CommentWith(int I, const TKey& K) const { return Comment(I) && Has(I, K); }
+    std::wstring SymbolValue(int I, const TKey& Symbol) const
+    {
+        return An.GetSymbolFromLine(Lines, std::wstring(Text(I)), std::wstring(Symbol.Text));
+    }
+    bool InsertMacro(int I, const TKey& Macro) const
+    {
+        static const TKey M(keyword::InsertMacro);
+        return !Comment(I) && Has(I, M) && Has(I, Macro);
+    }
+    bool DefineLine(int I, const TKey& Symbol) const
+    {
+        static const TKey D(keyword::Define);
+        return !Comment(I) && Has(I, D) && Has(I, Symbol);
+    }
+    // Define lines whose own symbol is this one, not a longer symbol that
+    // begins with it nor a value that refers to it.
+    size_t DefinesExactly(int I, const TKey& Symbol) const
+    {
+        return DefineLine(I, Symbol) ? DefinedSymbolPos(Upper(I), Symbol.Upper) : std::wstring_view::npos;
+    }
+    // A line that opens a function, as NSIS reads it; a comment or a
+    // "FunctionEnd ; .onInit" does not.
+    bool OpensFunction(int I) const { return FirstWord(Upper(I)) == L"FUNCTION"; }
+    bool OpensFunctionNamed(int I, const std::wstring& UpperName) const
+    {
+        size_t Pos = 0;
+        auto U = Upper(I);
+        return WordAt(U, Pos) == L"FUNCTION" && WordAt(U, Pos) == UpperName;
+    }
+    void InsertLines(int At, std::initializer_list<std::wstring> L)
+    {
+        for (const auto& S : L) Lines.Insert(At++, S);
+    }
+
+    // Step 1.
+    void ScanStartMenu()
+    {
+        static const TKey K(InstallerPageMacros[3]);
+        for (int I = 0; I < Count() && !StartMenu; ++I) StartMenu = Has(I, K);
+    }
+
+    // Step 2.
+    void InsertHeader(const std::wstring& FileName)
+    {
+        std::wstring Name = FileNamePart(FileName);
+        std::wstring N = Name.size() < 4 ? std::wstring() : Name.substr(0, Name.size() - 4);
+        std::vector<std::wstring> H = {
+            L"; ########################################",
+            L"; #           Lumora for NSIS            #",
+            std::wstring(L"; #   General Release, ") + ProductBuild + L"  #",
+            BannerLine(std::wstring(L" ") + MakerCopyright),
+            BannerLine(L" Lumora Software"),
+            BannerLine(std::wstring(L" ") + ProductWebSite),
+            BannerLine(std::wstring(L" ") + MakerWebSite),
+            BannerLine(L" All rights reserved."),
+            L"; ########################################",
+            L" ",
+            std::wstring(L"; Script generated with ") + WizardName + L" (" + WizardVersion + L")",
+            L" ",
+            L"; Unique identifier of project: (Comment out this symbol in " + N +
+                L".graphics.nsh file to switch the design of installer)",
+            std::wstring(L"; ") + ProjectUidSymbol + L" (was defined): " + An.LMP_UID,
+            L" ",
+            L"; Included file for Modern UI 2",
+            L"!include \"MUI2.nsh\"",
+            L" ",
+            L"; Included file with graphic settings",
+            L"!include \"" + N + L".graphics.nsh\"",
+            L" ",
+        };
+        if (StartMenu) {
+            H.push_back(L"; Included file with Start menu page for Lumora");
+            H.push_back(skin::StartMenuIncludeLine);
+            H.push_back(L" ");
+        }
+        H.push_back(L"; Included file with Lumora functions");
+        H.push_back(skin::FunctionsIncludeLine);
+        H.push_back(L" ");
+        for (size_t I = 0; I < H.size(); ++I) Lines.Insert(static_cast<int>(I), H[I]);
+    }
+
+    // Step 3: the main pass, one turn per position; see the table below.
+    struct TTurn {
+        TRewrite& R;
+        int Pos;
+        int Skip = 0; // lines inserted after the line that the next turn passes over
+    };
+    struct TMainTest {
+        bool (*When)(TTurn&);
+        void (*Do)(TTurn&);
+    };
+
+    void MainPass();
+    void TrackNesting(int I)
+    {
+        auto W = FirstWord(Upper(I));
+        if (W == L"FUNCTION") InFunction = true;
+        else if (W == L"FUNCTIONEND") InFunction = false;
+        else if (W == L"!MACRO") InMacro = true;
+        else if (W == L"!MACROEND") InMacro = false;
+    }
+
+    // Step 4.
+    void InsertSplash()
+    {
+        if (!An.UseSplash) return;
+        static const TKey OnInit(keyword::OnInit), UnOnInit(keyword::UnOnInit);
+        for (int I = 0; I < Count(); ++I) {
+            if (OpensFunction(I) && Has(I, OnInit) && !Has(I, UnOnInit)) {
+                int At = I + 1;
+                for (const wchar_t* S : skin::SplashBlock) Lines.Insert(At++, S);
+                return;
+            }
+        }
+        Lines.Add(L" ");
+        Lines.Add(L"Function .onInit");
+        for (const wchar_t* S : skin::SplashBlock) Lines.Add(S);
+        Lines.Add(L"FunctionEnd");
+        Lines.Add(L" ");
+    }
+
+    // Step 5.
+    void AppendEndFunctions()
+    {
+        auto Append = [&](const wchar_t* Name) {
+            for (const std::wstring& S : {std::wstring(L" "), std::wstring(L"Function ") + Name,
+                                          std::wstring(L"  ; Unloading of Lumora plugin"),
+                                          std::wstring(skin::UnInitButtonsLine), std::wstring(L"FunctionEnd"),
+                                          std::wstring(L" ")})
+                Lines.Add(S);
+        };
+        if (!InstallerEndSeen) Append(L".onGUIEnd");
+        if (!UninstallerEndSeen) Append(L"un.onGUIEnd");
+    }
+
+    // Step 6. The show-function define of a page may stand above its page
+    // macro among the page's other settings, not only directly above it; a
+    // second define there would not compile.
+    int FindShowDefine(int P) const
+    {
+        static const TKey Show(keyword::CustomFunctionShow), Define(keyword::Define);
+        for (int Q = P - 1; Q >= 0; --Q) {
+            if (DefineLine(Q, Show)) return Q;
+            auto T = Text(Q);
+            bool Setting = Comment(Q) || TrimView(T).empty() || FirstWord(Upper(Q)) == L"!DEFINE";
+            if (!Setting) break;
+        }
+        return -1;
+    }
+
+    void InsertShowFunctionDefines()
+    {
+        static const auto Inst = MakeKeys(InstallerPageMacros), Un = MakeKeys(UninstallerPageMacros);
+        static const TKey Show(keyword::CustomFunctionShow);
+        for (int P = Count() - 1; P >= 20; --P) {
+            auto Hook = [&](const std::array<TKey, 5>& Macros, std::array<std::wstring, 5>& List, bool Uninstaller) {
+                for (size_t K = 0; K < 5; ++K) {
+                    if (!InsertMacro(P, Macros[K])) continue;
+                    int Q = FindShowDefine(P);
+                    if (Q >= 0)
+                        List[K] = An.GetSymbolFromLine(Lines, std::wstring(Text(Q)), std::wstring(Show.Text));
+                    else if (Uninstaller || K != 3)
+                        Lines.Insert(P, std::wstring(L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW ") +
+                                            (Uninstaller ? skin::UnRedraw : skin::Redraw));
+                    return;
+                }
+            };
+            Hook(Inst, InstallerShow, false);
+            Hook(Un, UninstallerShow, true);
+        }
+    }
+
+    // Step 7.
+    void InitUninstallSection()
+    {
+        if (!Uninstaller) return;
+        static const TKey A(keyword::SectionUninstallQuoted), B(keyword::SectionUninstall);
+        for (int P = Count() - 1; P >= 20; --P) {
+            if ((Has(P, A) || Has(P, B)) && !Comment(P)) {
+                InsertLines(P + 1, {L"  ; Initialization of Uninstall page", skin::InitInstallPageLine, L"   "});
+                return;
+            }
+        }
+    }
+
+    // Step 8. The block goes after the line that opens the function of that
+    // name, not after a line that only mentions it.
+    void InsertRedrawCall(const std::wstring& Name, bool Uninstaller)
+    {
+        std::wstring U = UpperText(Name);
+        if (U.empty()) return;
+        for (int I = 0; I < Count(); ++I) {
+            if (!Comment(I) && OpensFunctionNamed(I, U)) {
+                InsertLines(I + 1, {L"  # Call LumoraRedraw to redraw this page",
+                                    Uninstaller ? L"  Call un.LumoraRedraw" : L"  Call LumoraRedraw", L" "});
+                return;
+            }
+        }
+    }
+
+    void InsertRedrawCalls()
+    {
+        for (size_t K = 0; K < 5; ++K) {
+            if (InstallerShow[K] != L"-") InsertRedrawCall(InstallerShow[K], false);
+            if (UninstallerShow[K] != L"-") InsertRedrawCall(UninstallerShow[K], true);
+        }
+    }
+
+    // Step 9.
+    void ReplaceDescriptionMacros()
+    {
+        static const TKey Begin(keyword::DescriptionBegin), Desc(keyword::DescriptionText),
+            End(keyword::DescriptionEnd);
+        for (int P = Count() - 1; P >= 20; --P) {
+            if (!InsertMacro(P, Begin)) continue;
+            Lines.Put(P, skin::DescriptionBeginLine);
+            int At = P + 1;
+            for (const wchar_t* S : skin::DescriptionLines) Lines.Insert(At++, S);
+            break;
+        }
+        for (int P = Count() - 1; P >= 20; --P)
+            if (InsertMacro(P, Desc))
+                Lines.Put(P, ReplaceCase(Lines.Full(P), keyword::DescriptionText, keyword::LumoraDescriptionText));
+        for (int P = Count() - 1; P >= 20; --P) {
+            if (!InsertMacro(P, End)) continue;
+            Lines.Put(P, skin::DescriptionEndLine);
+            Lines.Insert(P, skin::DescriptionHideLine);
+            break;
+        }
+    }
+
+    // Step 10. A control's handle is taken off the stack by a "Pop" line; the
+    // word inside a label's text or a variable's name does not count.
+    int FindPop(int From)
+    {
+        // The downward scan asks from ever later positions and inserts only
+        // right after the line found, which the inserted lines never are.
+        if (PopAsked >= 0 && From >= PopAsked && (PopFound < 0 || From <= PopFound)) return PopFound;
+        PopAsked = From;
+        PopFound = -1;
+        for (int J = From; J < Count(); ++J) {
+            if (!Comment(J) && FirstWord(Upper(J)) == L"POP") {
+                PopFound = J;
+                break;
+            }
+        }
+        return PopFound;
+    }
+
+    void InsertControlRedraw(int From, const wchar_t* First)
+    {
+        int J = FindPop(From);
+        if (J < 0) return;
+        std::wstring V = An.GetSymbolFromLine(Lines, std::wstring(Text(J)), keyword::Pop);
+        InsertLines(J + 1, {First + V, L" "});
+    }
+
+    void RedrawDialogControls()
+    {
+        static const TKey Check(keyword::CreateCheckbox), Radio(keyword::CreateRadioButton),
+            Label(keyword::CreateLabel), Static(keyword::CreateStatic), Bitmap(keyword::SsBitmap);
+        for (int I = 0; I < Count(); ++I) {
+            if (Has(I, Check) && !Comment(I)) InsertControlRedraw(I, L"  ${LumoraRedrawCheckBox} ");
+            if (Has(I, Radio) && !Comment(I)) InsertControlRedraw(I, L"  ${LumoraRedrawRadioButton} ");
+            if (Has(I, Label) && !Comment(I)) InsertControlRedraw(I, L"  ${LumoraRedrawLabel} ");
+            if (Has(I, Static) && !Comment(I) && !Has(I, Bitmap)) InsertControlRedraw(I, L"  ${LumoraRedrawLabel} ");
+        }
+    }
+
+    // Step 11.
+    void PrepareDialogPagesAndStartMenu()
+    {
+        static const TKey Show(keyword::NsDialogsShow);
+        static const std::array<std::pair<TKey, const wchar_t*>, 9> Names = {{
+            {TKey(L"MUI_STARTMENUPAGE_NODISABLE"), skin::StartMenuNoDisable},
+            {TKey(L"MUI_STARTMENUPAGE_DEFAULTFOLDER"), skin::StartMenuDefaultFolder},
+            {TKey(L"MUI_STARTMENUPAGE_REGISTRY_ROOT"), skin::StartMenuRegistryRoot},
+            {TKey(L"MUI_STARTMENUPAGE_REGISTRY_KEY"), skin::StartMenuRegistryKey},
+            {TKey(L"MUI_STARTMENUPAGE_REGISTRY_VALUENAME"), skin::StartMenuRegistryValueName},
+            {TKey(L"MUI_PAGE_STARTMENU"), skin::PageStartMenu},
+            {TKey(L"MUI_STARTMENU_WRITE_BEGIN"), skin::StartMenuWriteBegin},
+            {TKey(L"MUI_STARTMENU_WRITE_END"), skin::StartMenuWriteEnd},
+            {TKey(L"MUI_STARTMENU_GETFOLDER"), skin::StartMenuGetFolder},
+        }};
+        for (int P = Count() - 1; P >= 1; --P) {
+            if (Has(P, Show) && !Comment(P)) {
+                Lines.Insert(P, L"  # Put this macro before EACH calling nsDialogs::Show to draw background properly");
+                Lines.Insert(P + 1, L"  ${LumoraRedrawnsDialogsPage}");
+            }
+            if (!StartMenu || Comment(P)) continue;
+            for (const auto& [Name, Skinned] : Names) {
+                if (!Has(P, Name)) continue;
+                Lines.Put(P, ReplaceNoCase(Lines.Full(P), Name.Text, Skinned));
+                break;
+            }
+        }
+    }
+
+    static std::array<TKey, 5> MakeKeys(const wchar_t* const (&Names)[5])
+    {
+        return {TKey(Names[0]), TKey(Names[1]), TKey(Names[2]), TKey(Names[3]), TKey(Names[4])};
+    }
+
+    TAnalyzer& An;
+    TScriptLines& Lines;
+    bool StartMenu = false;
+    bool Uninstaller = false;
+    std::array<std::wstring, 5> InstallerShow, UninstallerShow;
+    bool InstallerEndSeen = false, UninstallerEndSeen = false;
+    bool ChangeUIInserted = false, InitSectionInserted = false;
+    bool InFunction = false, InMacro = false;
+    int PopAsked = -1, PopFound = -1;
+};
+
+void TRewrite::MainPass()
+{
+    static const TKey Mui167(L"MUI 1.67 compatible"), MuiEnd(L"MUI end"), IncMuiQ(L"!include \"MUI.nsh\""),
+        IncMui(L"!include MUI.nsh"), IncMui2Q(L"!include \"MUI2.nsh\""), IncMui2(L"!include MUI2.nsh"),
+        Zell(L"Zell VER Avev"), NsisMui(L"NSIS Modern User Interface"), Pelkwin(L"Written by Pelkwin"),
+        Rule(L"--------------------------------"), IncludeMui(L"Include Modern UI"), Icon(keyword::MuiIcon),
+        UnIcon(keyword::MuiUnIcon), XPStyle(keyword::XPStyle), CheckBox(keyword::LicenseCheckBox),
+        Radio(keyword::LicenseRadioButtons), Section(keyword::Section),
+        OnGUIEnd(keyword::OnGUIEnd), UnOnGUIEnd(keyword::UnOnGUIEnd), WriteUninstaller(keyword::WriteUninstaller),
+        ReserveIo(keyword::ReserveFileInstallOptions), SetCompress(keyword::SetCompress);
+    static const auto PageMacros = MakeKeys(InstallerPageMacros);
+
+    static const auto Delete = +[](TTurn& T) { T.R.Lines.Delete(T.Pos); };
+    static const auto Blank = +[](TTurn& T) { T.R.Lines.Put(T.Pos, L" "); };
+
+    static const TMainTest Tests[] = {
+        {[](TTurn& T) { return T.R.Has(T.Pos, Mui167); }, Delete},
+        {[](TTurn& T) { return T.R.Has(T.Pos, MuiEnd); }, Delete},
+        // The Modern UI 1 include, quoted or not: MUI2.nsh of the header replaces it.
+        {[](TTurn& T) { return T.R.Has(T.Pos, IncMuiQ) || T.R.Has(T.Pos, IncMui); }, Delete},
+        {[](TTurn& T) { return (T.R.Has(T.Pos, IncMui2Q) || T.R.Has(T.Pos, IncMui2)) && T.Pos > 22; }, Delete},
+        {[](TTurn& T) { return T.R.CommentWith(T.Pos, Zell); }, Delete},
+        {[](TTurn& T) { return T.R.CommentWith(T.Pos, NsisMui); }, Delete},
+        {[](TTurn& T) { return T.R.CommentWith(T.Pos, Pelkwin); }, Delete},
+        {[](TTurn& T) { return T.R.CommentWith(T.Pos, Rule); }, Delete},
+        {[](TTurn& T) { return T.R.CommentWith(T.Pos, IncludeMui); }, Delete},
+        // Icons and licence settings move to the graphics include; only the
+        // defines of exactly these symbols move, not MUI_LICENSEPAGE_CHECKBOX_TEXT.
+        {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, Icon) != std::wstring_view::npos; },
+         [](TTurn& T) {
+             T.R.An.MuiIcon = T.R.SymbolValue(T.Pos, Icon);
+             T.R.Lines.Delete(T.Pos);
+         }},
+        {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, UnIcon) != std::wstring_view::npos; },
+         [](TTurn& T) {
+             T.R.An.MuiUnIcon = T.R.SymbolValue(T.Pos, UnIcon);
+             T.R.Lines.Delete(T.Pos);
+         }},
+        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.Has(T.Pos, XPStyle); }, Delete},
+        {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, CheckBox) != std::wstring_view::npos; },
+         [](TTurn& T) {
+             T.R.An.LicenseCheckBOx = true;
+             T.R.Lines.Put(T.Pos, L" ");
+         }},
+        {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, Radio) != std::wstring_view::npos; },
+         [](TTurn& T) {
+             T.R.An.LicenseRadiobuttons = true;
+             T.R.Lines.Put(T.Pos, L" ");
+         }},
+        // A "Unicode true" line stays as it is: the skin's plug-in is a Unicode
+        // one and the installer keeps its character set.
+        {[](TTurn& T) {
+             if (T.R.ChangeUIInserted) return false;
+             for (const auto& M : PageMacros)
+                 if (T.R.InsertMacro(T.Pos, M)) return true;
+             return false;
+         },
+         [](TTurn& T) {
+             T.R.InsertLines(T.Pos + 1, {L"; UI for Installer and Uninstaller", L"${LumoraChangeUI}", L"XPStyle on"});
+             T.R.ChangeUIInserted = true;
+             T.Skip = 3;
+         }},
+        // Sections cannot open inside a function or a macro ("SectionSetFlags"
+        // in .onInit); the block goes before the first line outside them.
+        {[](TTurn& T) {
+             return !T.R.InitSectionInserted && !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, Section) &&
+                    !T.R.InFunction && !T.R.InMacro;
+         },
+         [](TTurn& T) {
+             T.R.InsertLines(T.Pos, {L"; Invisible section - required for proper initialization, do not delete this "
+                                     L"section!",
+                                     L"Section \"\" Section00", L"  SectionIn RO", L"  ; Initialization of Install page",
+                                     skin::InitInstallPageLine, L"SectionEnd", L" "});
+             T.R.InitSectionInserted = true;
+         }},
+        {[](TTurn& T) {
+             return T.R.OpensFunction(T.Pos) && T.R.Has(T.Pos, OnGUIEnd) && !T.R.Has(T.Pos, UnOnGUIEnd);
+         },
+         [](TTurn& T) {
+             T.R.InsertLines(T.Pos + 1, {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
+             T.R.InstallerEndSeen = true;
+         }},
+        {[](TTurn& T) { return T.R.OpensFunction(T.Pos) && T.R.Has(T.Pos, UnOnGUIEnd); },
+         [](TTurn& T) {
+             T.R.InsertLines(T.Pos + 1, {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
+             T.R.UninstallerEndSeen = true;
+         }},
+        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, WriteUninstaller); },
+         [](TTurn& T) { T.R.Uninstaller = true; }},
+        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, ReserveIo); }, Blank},
+        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, SetCompress); }, Blank},
+    };
+
+    for (int Pos = 0; Pos < Count();) {
+        TTurn T{*this, Pos};
+        if (!Comment(Pos) && !IsEmptyLine(Text(Pos))) {
+            for (const auto& Test : Tests)
+                if (T.Pos < Count() && Test.When(T)) Test.Do(T);
+        }
+        if (Pos < Count()) TrackNesting(Pos);
+        Pos += 1 + T.Skip;
+    }
+}
+
+} // namespace
+
+bool TAnalyzer::UpdateFile(const std::wstring& FileName, TScriptLines& SourceData, TResultCode&)
+{
+    TRewrite(*this, SourceData).Run(FileName);
+    return true;
+}

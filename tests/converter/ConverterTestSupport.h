@@ -1,0 +1,56 @@
+#pragma once
+// Shared helpers of the converter tests.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Analyzer.h"
+
+inline TScriptLines MakeLines(const std::vector<std::wstring>& L) { return TScriptLines(L); }
+
+// Index of the first line equal to Text at or after From, -1 when none.
+inline int IndexOf(const TScriptLines& L, const std::wstring& Text, int From = 0)
+{
+    for (int I = From; I < L.Count(); ++I)
+        if (L.Full(I) == Text) return I;
+    return -1;
+}
+
+inline int CountOf(const TScriptLines& L, const std::wstring& Text)
+{
+    int N = 0;
+    for (int I = 0; I < L.Count(); ++I) N += L.Full(I) == Text;
+    return N;
+}
+
+// Lines From.. as a vector, for comparing a run of lines at once.
+inline std::vector<std::wstring> Slice(const TScriptLines& L, int From, int Count)
+{
+    std::vector<std::wstring> R;
+    for (int I = From; I < From + Count; ++I) R.push_back(L.Full(I));
+    return R;
+}
+
+// The body of a converted script: what follows the header.
+inline std::vector<std::wstring> BodyOf(const TScriptLines& L, int HeaderLines = 24)
+{
+    return Slice(L, HeaderLines, L.Count() - HeaderLines);
+}
+
+struct TConverted {
+    TScriptLines Lines;
+    TAnalyzer Analyzer;
+};
+
+inline TConverted Convert(const std::vector<std::wstring>& Script, bool Splash = false,
+                          const std::wstring& FileName = L"C:\\Proj\\Setup.nsi")
+{
+    TConverted C{MakeLines(Script), {}};
+    C.Analyzer.LMP_UID = L"{uid}";
+    C.Analyzer.UseSplash = Splash;
+    C.Analyzer.IsConvert = true;
+    TResultCode R = TResultCode::AnalyzeInProgress;
+    C.Analyzer.UpdateFile(FileName, C.Lines, R);
+    return C;
+}

@@ -1,0 +1,386 @@
+#include "ConverterTestSupport.h"
+#include "SkinLib.h"
+#include "TestFiles.h"
+#include "UGlobals.h"
+
+namespace {
+const std::vector<std::wstring> EndFunctions = {
+    L" ", L"Function .onGUIEnd", L"  ; Unloading of Lumora plugin", L"  Lumora::UnInitButtons", L"FunctionEnd", L" ",
+    L" ", L"Function un.onGUIEnd", L"  ; Unloading of Lumora plugin", L"  Lumora::UnInitButtons", L"FunctionEnd", L" "};
+const std::vector<std::wstring> InitSection = {
+    L"; Invisible section - required for proper initialization, do not delete this section!",
+    L"Section \"\" Section00", L"  SectionIn RO", L"  ; Initialization of Install page", L"  ${LumoraInitInstallPage}",
+    L"SectionEnd", L" "};
+const std::vector<std::wstring> ChangeUI = {L"; UI for Installer and Uninstaller", L"${LumoraChangeUI}", L"XPStyle on"};
+std::vector<std::wstring> Splash() { return {std::begin(skin::SplashBlock), std::end(skin::SplashBlock)}; }
+std::vector<std::wstring> operator+(std::vector<std::wstring> A, const std::vector<std::wstring>& B)
+{
+    A.insert(A.end(), B.begin(), B.end());
+    return A;
+}
+} // namespace
+
+TEST(RewriteHeader, EmptyScriptGetsHeaderSplashFunctionAndEndFunctions)
+{
+    auto C = Convert({}, true);
+    ASSERT_EQ(C.Lines.Count(), 24 + 12 + 12);
+    EXPECT_EQ(C.Lines.Full(0), L"; ########################################");
+    EXPECT_EQ(C.Lines.Full(2), std::wstring(L"; #   General Release, ") + ProductBuild + L"  #");
+    for (int I : {0, 1, 3, 4, 5, 6, 7, 8}) EXPECT_EQ(C.Lines.Full(I).size(), 42u) << I;
+    EXPECT_EQ(C.Lines.Full(10), std::wstring(L"; Script generated with ") + WizardName + L" (" + WizardVersion + L")");
+    EXPECT_EQ(C.Lines.Full(12), L"; Unique identifier of project: (Comment out this symbol in Setup.graphics.nsh file "
+                                L"to switch the design of installer)");
+    EXPECT_EQ(Slice(C.Lines, 13, 11),
+              (std::vector<std::wstring>{L"; LUMORA_PROJECT_UID (was defined): {uid}", L" ",
+                                         L"; Included file for Modern UI 2", L"!include \"MUI2.nsh\"", L" ",
+                                         L"; Included file with graphic settings", L"!include \"Setup.graphics.nsh\"",
+                                         L" ", L"; Included file with Lumora functions",
+                                         L"!include \"${NSISDIR}\\Lumora\\Lumora_functions.nsh\"", L" "}));
+    EXPECT_EQ(BodyOf(C.Lines), (std::vector<std::wstring>{L" ", L"Function .onInit"} + Splash() +
+                                std::vector<std::wstring>{L"FunctionEnd", L" "} + EndFunctions));
+    auto NoSplash = Convert({});
+    EXPECT_EQ(BodyOf(NoSplash.Lines), EndFunctions);
+}
+
+TEST(RewriteHeader, FileNameAndStartMenuInclude)
+{
+    auto Short = Convert({}, false, L"D:\\x\\a.b");
+    EXPECT_EQ(Short.Lines.Full(19), L"!include \".graphics.nsh\"");
+    auto Colon = Convert({}, false, L"C:Setup.nsi");
+    EXPECT_EQ(Colon.Lines.Full(19), L"!include \"Setup.graphics.nsh\"");
+    auto Menu = Convert({L";!insertmacro MUI_PAGE_STARTMENU Application $M"});
+    EXPECT_EQ(Slice(Menu.Lines, 21, 6),
+              (std::vector<std::wstring>{L"; Included file with Start menu page for Lumora",
+                                         L"!include \"${NSISDIR}\\Lumora\\Lumora_StartMenu.nsh\"", L" ",
+                                         L"; Included file with Lumora functions",
+                                         L"!include \"${NSISDIR}\\Lumora\\Lumora_functions.nsh\"", L" "}));
+    EXPECT_EQ(Menu.Lines.Full(27), L";!insertmacro MUI_PAGE_STARTMENU Application $M");
+}
+
+TEST(RewriteMainPass, DeletedLineBringsTheNextUpForTheLaterTests)
+{
+    // The unicon define comes up after the icon define is deleted and is taken in the same turn.
+    auto Both = Convert({L"!define MUI_ICON \"i.ico\"", L"!define MUI_UNICON \"u.ico\"", L"Name x"});
+    EXPECT_EQ(Both.Analyzer.MuiIcon, L"i.ico");
+    EXPECT_EQ(Both.Analyzer.MuiUnIcon, L"u.ico");
+    EXPECT_EQ(BodyOf(Both.Lines), std::vector<std::wstring>{L"Name x"} + EndFunctions);
+    // The other way round the icon line comes up after the icon test has run, and stays.
+    auto Swapped = Convert({L"!define MUI_UNICON \"u.ico\"", L"!define MUI_ICON \"i.ico\""});
+    EXPECT_EQ(Swapped.Analyzer.MuiUnIcon, L"u.ico");
+    EXPECT_TRUE(Swapped.Analyzer.MuiIcon.empty());
+    EXPECT_EQ(BodyOf(Swapped.Lines), std::vector<std::wstring>{L"!define MUI_ICON \"i.ico\""} + EndFunctions);
+    // A comment that comes up after the include is deleted meets the comment tests.
+    auto Include = Convert({L"!include \"MUI.nsh\"", L";Include Modern UI", L";Include Modern UI", L"XPStyle on",
+                            L"  ; XPStyle on"});
+    EXPECT_EQ(BodyOf(Include.Lines), (std::vector<std::wstring>{L";Include Modern UI", L"  ; XPStyle on"} + EndFunctions));
+}
+
+TEST(RewriteMainPass, RemovedAndBlankedLines)
+{
+    auto C = Convert({
+        L"!include \"MUI2.nsh\"",
+        L"Name x",
+        L"!include MUI.nsh",
+        L"Name y",
+        L"!define MUI_LICENSEPAGE_CHECKBOX",
+        L"!define MUI_LICENSEPAGE_CHECKBOX_TEXT \"I agree\"",
+        L"!define MUI_LICENSEPAGE_RADIOBUTTONS",
+        L"!define MUI_LICENSEPAGE_RADIOBUTTONS_TEXT_ACCEPT \"Yes\"",
+        L"Unicode true",
+        L"; Unicode true",
+        L"SetCompressor /SOLID lzma",
+        L"setcompressor zlib",
+        L"!insertmacro MUI_RESERVEFILE_INSTALLOPTIONS",
+        L"!insertmacro mui_reservefile_installoptions",
+        L"!define MUI_ICON_FOLDER \"icons\"",
+    });
+    EXPECT_TRUE(C.Analyzer.LicenseCheckBOx);
+    EXPECT_TRUE(C.Analyzer.LicenseRadiobuttons);
+    EXPECT_TRUE(C.Analyzer.MuiIcon.empty()) << "a longer symbol is not the icon";
+    EXPECT_EQ(BodyOf(C.Lines),
+              (std::vector<std::wstring>{L"Name x", L"Name y", L" ", L"!define MUI_LICENSEPAGE_CHECKBOX_TEXT \"I agree\"", L" ",
+                                         L"!define MUI_LICENSEPAGE_RADIOBUTTONS_TEXT_ACCEPT \"Yes\"", L"Unicode true",
+                                         L"; Unicode true", L" ", L"setcompressor zlib", L" ",
+                                         L"!insertmacro mui_reservefile_installoptions",
+                                         L"!define MUI_ICON_FOLDER \"icons\""} +
+               EndFunctions));
+}
+
+TEST(RewriteMainPass, ChangeUIBlockMovesThePositionOnAndInitSectionIsExaminedAgain)
+{
+    auto C = Convert({
+        L"XPStyle on",
+        L"!insertmacro MUI_PAGE_WELCOME",
+        L"!insertmacro MUI_PAGE_LICENSE \"l.txt\"",
+        L"!insertmacro MUI_PAGE_DIRECTORY",
+        L"Function .onInit",
+        L"  SectionSetFlags 0 1",  // inside a function: a section cannot open here
+        L"FunctionEnd",
+        L"SectionGroup \"Group\"",
+        L"Section \"Main\" SecMain",
+        L"SectionEnd",
+    });
+    auto Body = BodyOf(C.Lines);
+    std::vector<std::wstring> Expected = {L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW LumoraRedraw"};
+    Expected = std::vector<std::wstring>{L"!insertmacro MUI_PAGE_WELCOME"} + Expected +
+               std::vector<std::wstring>{L"!insertmacro MUI_PAGE_LICENSE \"l.txt\""} + ChangeUI +
+               std::vector<std::wstring>{L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW LumoraRedraw",
+                                         L"!insertmacro MUI_PAGE_DIRECTORY", L"Function .onInit",
+                                         L"  SectionSetFlags 0 1", L"FunctionEnd"} +
+               InitSection + std::vector<std::wstring>{L"SectionGroup \"Group\"", L"Section \"Main\" SecMain", L"SectionEnd"} +
+               EndFunctions;
+    EXPECT_EQ(Body, Expected);
+    EXPECT_EQ(CountOf(C.Lines, L"XPStyle on"), 1);
+
+    auto None = Convert({L"!insertmacro MUI_PAGE_WELCOME", L"!insertmacro MUI_PAGE_FINISH"});
+    EXPECT_EQ(IndexOf(None.Lines, L"${LumoraChangeUI}"), -1);
+}
+
+TEST(RewriteMainPass, EndFunctionsAndUninstaller)
+{
+    auto Un = Convert({L"Function un.onGUIEnd", L"FunctionEnd"});
+    EXPECT_EQ(BodyOf(Un.Lines), (std::vector<std::wstring>{L"Function un.onGUIEnd", L"  ; Unloading of Lumora plugin",
+                                                            L"  Lumora::UnInitButtons", L"FunctionEnd"} +
+                                 std::vector<std::wstring>(EndFunctions.begin(), EndFunctions.begin() + 6)));
+    auto Last = Convert({L"Name x", L"FunctionEnd ; .onGUIEnd", L"Function .onGUIEnd"});
+    EXPECT_EQ(BodyOf(Last.Lines), (std::vector<std::wstring>{L"Name x", L"FunctionEnd ; .onGUIEnd", L"Function .onGUIEnd",
+                                                              L"  ; Unloading of Lumora plugin", L"  Lumora::UnInitButtons"} +
+                                   std::vector<std::wstring>(EndFunctions.begin() + 6, EndFunctions.end())));
+    auto Uninstall = [](const std::vector<std::wstring>& S) { return Convert(S).Lines; };
+    auto With = Uninstall({L"Section Main", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd",
+                           L"Section \"Uninstall\"", L"SectionEnd", L";Section \"Uninstall\""});
+    int U = IndexOf(With, L"Section \"Uninstall\"");
+    EXPECT_EQ(Slice(With, U + 1, 3), (std::vector<std::wstring>{L"  ; Initialization of Uninstall page",
+                                                                  L"  ${LumoraInitInstallPage}", L"   "}));
+    auto Without = Uninstall({L"Section Main", L"  ; WriteUninstaller \"u.exe\"", L"SectionEnd", L"Section Uninstall",
+                              L"SectionEnd"});
+    EXPECT_EQ(Without.Full(IndexOf(Without, L"Section Uninstall") + 1), L"SectionEnd");
+}
+
+TEST(RewriteMainPass, SplashGoesIntoTheInstallersInitFunctionOnly)
+{
+    auto Into = Convert({L"; Function .onInit is below", L"FunctionEnd ; .onInit", L"Function .onInit", L"FunctionEnd"}, true);
+    int F = IndexOf(Into.Lines, L"Function .onInit");
+    EXPECT_EQ(Slice(Into.Lines, F + 1, 8), Splash());
+    EXPECT_EQ(CountOf(Into.Lines, L"  ; Splash Bitmap"), 1);
+    EXPECT_EQ(Into.Lines.Full(24), L"; Function .onInit is below");
+    EXPECT_EQ(Into.Lines.Full(25), L"FunctionEnd ; .onInit");
+
+    auto Un = Convert({L"Function un.onInit", L"FunctionEnd"}, true);
+    EXPECT_EQ(Un.Lines.Full(26), L" ");
+    EXPECT_EQ(Un.Lines.Full(27), L"Function .onInit");
+    EXPECT_EQ(Slice(Un.Lines, 28, 8), Splash());
+}
+
+TEST(RewritePages, ShowFunctionDefinesAndRedrawCalls)
+{
+    auto C = Convert({
+        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW LicShow",
+        L"!insertmacro MUI_PAGE_LICENSE \"l.txt\"",
+        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW CompShow",
+        L" ",
+        L"; the components page",
+        L"!define MUI_COMPONENTSPAGE_SMALLDESC",
+        L"!insertmacro MUI_PAGE_COMPONENTS",
+        L"!insertmacro MUI_PAGE_DIRECTORY",
+        L"!insertmacro MUI_PAGE_STARTMENU Application $M",
+        L"!insertmacro MUI_PAGE_INSTFILES",
+        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ConfirmShow",
+        L"!insertmacro MUI_UNPAGE_CONFIRM",
+        L"!insertmacro MUI_UNPAGE_INSTFILES",
+        L"Function LicShow",
+        L"FunctionEnd",
+        L"Function CompShowMore",
+        L"FunctionEnd",
+        L"Function CompShow",
+        L"FunctionEnd",
+        L"Function un.ConfirmShow",
+        L"FunctionEnd",
+    });
+    const auto& L = C.Lines;
+    auto Above = [&](const std::wstring& Page) { return L.Full(IndexOf(L, Page) - 1); };
+    EXPECT_EQ(Above(L"!insertmacro MUI_PAGE_LICENSE \"l.txt\""), L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW LicShow");
+    EXPECT_EQ(Above(L"!insertmacro MUI_PAGE_COMPONENTS"), L"!define MUI_COMPONENTSPAGE_SMALLDESC")
+        << "the define among the page's settings is the page's own: no second one";
+    EXPECT_EQ(Above(L"!insertmacro MUI_PAGE_DIRECTORY"), L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW LumoraRedraw");
+    EXPECT_EQ(Above(L"!insertmacro MUI_PAGE_STARTMENU_LM Application $M"), L"!insertmacro MUI_PAGE_DIRECTORY");
+    EXPECT_EQ(Above(L"!insertmacro MUI_UNPAGE_CONFIRM"), L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ConfirmShow");
+    EXPECT_EQ(Above(L"!insertmacro MUI_UNPAGE_INSTFILES"), L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.LumoraRedraw");
+    EXPECT_EQ(CountOf(L, L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW LumoraRedraw"), 2); // directory, instfiles
+    auto Block = [](bool Un) {
+        return std::vector<std::wstring>{L"  # Call LumoraRedraw to redraw this page",
+                                         Un ? L"  Call un.LumoraRedraw" : L"  Call LumoraRedraw", L" "};
+    };
+    EXPECT_EQ(Slice(L, IndexOf(L, L"Function LicShow") + 1, 3), Block(false));
+    EXPECT_EQ(Slice(L, IndexOf(L, L"Function CompShow") + 1, 3), Block(false));
+    EXPECT_EQ(L.Full(IndexOf(L, L"Function CompShowMore") + 1), L"FunctionEnd") << "a longer name is another function";
+    EXPECT_EQ(Slice(L, IndexOf(L, L"Function un.ConfirmShow") + 1, 3), Block(true));
+    EXPECT_EQ(CountOf(L, L"  Call LumoraRedraw"), 2);
+}
+
+TEST(RewritePages, StartMenuPageWithItsOwnShowFunction)
+{
+    auto C = Convert({
+        L"!define MUI_STARTMENUPAGE_REGISTRY_KEY \"Software\\x\"",
+        L"!define mui_startmenupage_registry_root \"HKCU\"",
+        L"; !define MUI_STARTMENUPAGE_NODISABLE",
+        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW SmShow",
+        L"!insertmacro MUI_PAGE_STARTMENU Application $M",
+        L"Function SmShow",
+        L"FunctionEnd",
+        L"!insertmacro MUI_STARTMENU_WRITE_BEGIN Application",
+        L"!insertmacro MUI_STARTMENU_WRITE_END",
+        L"!insertmacro MUI_STARTMENU_GETFOLDER Application $M",
+    });
+    auto Body = BodyOf(C.Lines, 27);
+    EXPECT_EQ(Body, (std::vector<std::wstring>{
+                        L"!define MUI_STARTMENUPAGE_LM_REGISTRY_KEY \"Software\\x\"",
+                        L"!define MUI_STARTMENUPAGE_LM_REGISTRY_ROOT \"HKCU\"",
+                        L"; !define MUI_STARTMENUPAGE_NODISABLE",
+                        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW SmShow",
+                        L"!insertmacro MUI_PAGE_STARTMENU_LM Application $M",
+                        L"; UI for Installer and Uninstaller", L"${LumoraChangeUI}", L"XPStyle on",
+                        L"Function SmShow", L"  # Call LumoraRedraw to redraw this page", L"  Call LumoraRedraw", L" ",
+                        L"FunctionEnd",
+                        L"!insertmacro MUI_STARTMENU_LM_WRITE_BEGIN Application",
+                        L"!insertmacro MUI_STARTMENU_LM_WRITE_END",
+                        L"!insertmacro MUI_STARTMENU_GETFOLDER_LM Application $M"} +
+                    EndFunctions));
+}
+
+TEST(RewriteDescriptions, SkinMacrosAroundTheDescriptionLines)
+{
+    auto C = Convert({
+        L"  !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN",
+        L"    !insertmacro MUI_DESCRIPTION_TEXT ${SecA} $(DESC_SecA)",
+        L"    !insertmacro mui_description_text ${SecB} $(DESC_SecB)",
+        L"  !insertmacro MUI_FUNCTION_DESCRIPTION_END",
+    });
+    EXPECT_EQ(BodyOf(C.Lines),
+              (std::vector<std::wstring>{L"!insertmacro LUMORA_FUNCTION_DESCRIPTION_BEGIN",
+                                         L"  FindWindow $R0 \"#32770\" \"\" $HWNDPARENT",
+                                         L"  GetDlgItem $R0 $R0 1043 ; Description item (must be added to the UI)",
+                                         L"  ShowWindow $R0 ${SW_HIDE}", L"  ShowWindow $R0 ${SW_SHOW}",
+                                         L"    !insertmacro LUMORA_DESCRIPTION_TEXT ${SecA} $(DESC_SecA)",
+                                         L"    !insertmacro mui_description_text ${SecB} $(DESC_SecB)",
+                                         L"  ShowWindow $R0 ${SW_HIDE}",
+                                         L"!insertmacro LUMORA_FUNCTION_DESCRIPTION_END"} +
+               EndFunctions));
+}
+
+TEST(RewriteDialogs, ControlsAreRedrawnAfterTheirHandleIsPopped)
+{
+    auto C = Convert({
+        L"Function Page",
+        L"  nsDialogs::Create 1018",
+        L"  Pop $Dialog",
+        L"  ${NSD_CreateCheckbox} 0 0 100% 10u \"Check\"",
+        L"  ; Pop $Nothing",
+        L"  ${NSD_OnClick} $Popup OnPopup",
+        L"  Pop $Check",
+        L"  ${NSD_CreateLabel} 0 20u 100% 10u \"Pop the cork\"",
+        L"  Pop $Label",
+        L"  nsDialogs::CreateControl STATIC ${WS_VISIBLE}|${SS_BITMAP} 0 0 0 10u 10u \"\"",
+        L"  Pop $Image",
+        L"  nsDialogs::CreateControl STATIC ${WS_VISIBLE} 0 0 0 10u 10u \"x\"",
+        L"  Pop $Static",
+        L"  nsDialogs::Show",
+        L"FunctionEnd",
+        L"Function Page2",
+        L"  nsDialogs::Show",
+        L"  ${NSD_CreateRadioButton} 0 0 100% 10u \"r\"",
+        L"  Pop $Radio ; last",
+    });
+    EXPECT_EQ(BodyOf(C.Lines),
+              (std::vector<std::wstring>{
+                   L"Function Page", L"  nsDialogs::Create 1018", L"  Pop $Dialog",
+                   L"  ${NSD_CreateCheckbox} 0 0 100% 10u \"Check\"", L"  ; Pop $Nothing",
+                   L"  ${NSD_OnClick} $Popup OnPopup", L"  Pop $Check", L"  ${LumoraRedrawCheckBox} $Check", L" ",
+                   L"  ${NSD_CreateLabel} 0 20u 100% 10u \"Pop the cork\"", L"  Pop $Label",
+                   L"  ${LumoraRedrawLabel} $Label", L" ",
+                   L"  nsDialogs::CreateControl STATIC ${WS_VISIBLE}|${SS_BITMAP} 0 0 0 10u 10u \"\"", L"  Pop $Image",
+                   L"  nsDialogs::CreateControl STATIC ${WS_VISIBLE} 0 0 0 10u 10u \"x\"", L"  Pop $Static",
+                   L"  ${LumoraRedrawLabel} $Static", L" ",
+                   L"  # Put this macro before EACH calling nsDialogs::Show to draw background properly",
+                   L"  ${LumoraRedrawnsDialogsPage}", L"  nsDialogs::Show", L"FunctionEnd", L"Function Page2",
+                   L"  # Put this macro before EACH calling nsDialogs::Show to draw background properly",
+                   L"  ${LumoraRedrawnsDialogsPage}", L"  nsDialogs::Show",
+                   L"  ${NSD_CreateRadioButton} 0 0 100% 10u \"r\"", L"  Pop $Radio ; last",
+                   L"  ${LumoraRedrawRadioButton} $Radio", L" "} +
+               EndFunctions));
+}
+
+TEST(RewriteDialogs, ManyControlsWithoutAPopStayLinear)
+{
+    std::vector<std::wstring> S;
+    for (int I = 0; I < 20000; ++I) S.push_back(L"  ${NSD_CreateCheckbox} 0 0 1 1 \"c\"");
+    S.push_back(L"  Pop $Last");
+    auto C = Convert(S);
+    EXPECT_EQ(CountOf(C.Lines, L"  ${LumoraRedrawCheckBox} $Last"), 20000);
+}
+
+TEST(RewriteRoundTrip, UnchangedLinesComeBackByteForByteInEachEncoding)
+{
+    const std::vector<std::wstring> Script = {
+        L"; Caf\xE9 \x20AC installer",
+        L"!include \"MUI2.nsh\"",                       // removed
+        L"Name \"Caf\xE9 \x4E2D\x6587 \xD83D\xDE00\"",
+        L"OutFile \"setup.exe\"",
+        L"Unicode true",
+        L"\t!define MUI_ABORTWARNING  ",
+        L"!define MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-install.ico\"", // removed
+        L"!insertmacro MUI_PAGE_DIRECTORY",
+        L"!insertmacro MUI_PAGE_INSTFILES",
+        L"!insertmacro MUI_LANGUAGE \"English\"",
+        L"Section \"\xC9l\xE9ment\" Sec1",
+        L"  DetailPrint \"x\"  ; trailing blanks   ",
+        L"SectionEnd",
+        L"",
+        L"   ",
+    };
+    const std::wstring Removed[] = {Script[1], Script[6]};
+    TTempDir Dir;
+    for (auto Enc : {TTextEncoding::Ansi, TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE}) {
+        std::vector<std::wstring> Lines = Script;
+        if (Enc == TTextEncoding::Ansi) Lines[2] = L"Name \"Caf\xE9 \x20AC\""; // what code page 1252 holds
+        auto F = Dir.File("Setup.nsi");
+        ASSERT_TRUE(SaveTextFile(F, Lines, Enc));
+        const std::string Before = ReadBytes(F);
+        TScriptLines L;
+        ASSERT_TRUE(L.LoadFromFile(F));
+        TAnalyzer A;
+        TResultCode R = TResultCode::OK;
+        ASSERT_FALSE(A.QuickAnalyze(L, R));
+        A.Analyze(L, R);
+        A.UpdateFile(F, L, R);
+        ASSERT_TRUE(L.SaveToFile(F));
+        const std::string After = ReadBytes(F);
+        std::string Mark = EncodeText(L"", Enc);
+        EXPECT_EQ(After.substr(0, Mark.size()), Mark);
+        EXPECT_EQ(Before.substr(0, Mark.size()), Mark);
+        size_t From = Mark.size();
+        for (const auto& Line : Lines) {
+            if (std::find(std::begin(Removed), std::end(Removed), Line) != std::end(Removed)) continue;
+            std::string Bytes = EncodeText(Line + L"\r\n", Enc).substr(Mark.size());
+            size_t At = After.find(Bytes, From);
+            ASSERT_NE(At, std::string::npos) << "line lost or changed: " << platform::WideToUtf8(Line);
+            EXPECT_NE(Before.find(Bytes), std::string::npos);
+            From = At + Bytes.size();
+        }
+    }
+}
+
+TEST(RewriteRoundTrip, ScriptWithoutModernUIIsRefusedAndLeftUntouched)
+{
+    TTempDir Dir;
+    auto F = Dir.File("plain.nsi");
+    const std::string Bytes = "Name \"plain\"\r\nOutFile \"p.exe\"\r\nSection\r\nSectionEnd\r\n";
+    ASSERT_TRUE(platform::WriteFileBytes(F, Bytes));
+    TScriptLines L;
+    ASSERT_TRUE(L.LoadFromFile(F));
+    TAnalyzer A;
+    TResultCode R = TResultCode::OK;
+    EXPECT_FALSE(A.QuickAnalyze(L, R));
+    EXPECT_EQ(R, TResultCode::Mui2Missing);
+    EXPECT_EQ(ReadBytes(F), Bytes);
+}

@@ -753,7 +753,17 @@ void TRewrite::MainPass()
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, WriteUninstaller); },
          [](TTurn& T) { T.R.Uninstaller = true; }},
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, ReserveIo); }, Blank},
-        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, SetCompress); }, Blank},
+        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, SetCompress); },
+         [](TTurn& T) {
+             // Only the commands themselves are kept; any other line that names them just goes.
+             const std::wstring& Line = T.R.Lines.Full(T.Pos);
+             const auto Start = Line.find_first_not_of(L" \t");
+             const auto End = Line.find_first_of(L" \t", Start);
+             const std::wstring Word = Start == std::wstring::npos ? L"" : Line.substr(Start, End - Start);
+             if (Word == L"SetCompress" || Word == L"SetCompressor" || Word == L"SetCompressorDictSize")
+                 T.R.An.CompressorLines.push_back(Line.substr(Start));
+             T.R.Lines.Put(T.Pos, L" ");
+         }},
     };
 
     for (int Pos = 0; Pos < Count();) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ScriptLines.h"
 
@@ -100,6 +101,9 @@ public:
     bool IsConvert = false;
     std::wstring MuiIcon;
     std::wstring MuiUnIcon;
+    // The compression commands the rewrite blanked, without their indentation,
+    // in script order, so that the graphics include can set them again.
+    std::vector<std::wstring> CompressorLines;
 
     bool Analyze(const TScriptLines& SourceData, TResultCode& ResultCode);
     bool UpdateFile(const std::wstring& FileName, TScriptLines& SourceData, TResultCode& ResultCode);

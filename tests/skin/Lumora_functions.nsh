@@ -15,6 +15,13 @@
 ; "${LumoraInitInstallPage}" opens Section00 and the Uninstall section.
 !macro LUMORA_INIT_INSTALL_PAGE
   SetDetailsPrint lastused
+  ; Keeps the licence-leave function referenced, so that a script that treats
+  ; warnings as errors compiles without using it.
+  !ifndef __UNINSTALL__
+    Push $0
+    GetFunctionAddress $0 LumoraRedrawLicenseLeave
+    Pop $0
+  !endif
 !macroend
 !define LumoraInitInstallPage "!insertmacro LUMORA_INIT_INSTALL_PAGE"
 

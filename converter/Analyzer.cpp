@@ -665,8 +665,7 @@ private:
 
 void TRewrite::MainPass()
 {
-    static const TKey Mui167(L"MUI 1.67 compatible"), MuiEnd(L"MUI end"), IncMuiQ(L"!include \"MUI.nsh\""),
-        IncMui(L"!include MUI.nsh"), IncMui2Q(L"!include \"MUI2.nsh\""), IncMui2(L"!include MUI2.nsh"),
+    static const TKey Mui167(L"MUI 1.67 compatible"), MuiEnd(L"MUI end"), IncMuiQ(L"!include \"MUI.nsh\""), IncMui2Q(L"!include \"MUI2.nsh\""), IncMui2(L"!include MUI2.nsh"),
         Zell(L"Zell VER Avev"), NsisMui(L"NSIS Modern User Interface"), Pelkwin(L"Written by Pelkwin"),
         Rule(L"--------------------------------"), IncludeMui(L"Include Modern UI"), Icon(keyword::MuiIcon),
         UnIcon(keyword::MuiUnIcon), XPStyle(keyword::XPStyle), CheckBox(keyword::LicenseCheckBox),
@@ -681,8 +680,7 @@ void TRewrite::MainPass()
     static const TMainTest Tests[] = {
         {[](TTurn& T) { return T.R.Has(T.Pos, Mui167); }, Delete},
         {[](TTurn& T) { return T.R.Has(T.Pos, MuiEnd); }, Delete},
-        // The Modern UI 1 include, quoted or not: MUI2.nsh of the header replaces it.
-        {[](TTurn& T) { return T.R.Has(T.Pos, IncMuiQ) || T.R.Has(T.Pos, IncMui); }, Delete},
+        {[](TTurn& T) { return T.R.Has(T.Pos, IncMuiQ); }, Delete},
         {[](TTurn& T) { return (T.R.Has(T.Pos, IncMui2Q) || T.R.Has(T.Pos, IncMui2)) && T.Pos > 22; }, Delete},
         {[](TTurn& T) { return T.R.CommentWith(T.Pos, Zell); }, Delete},
         {[](TTurn& T) { return T.R.CommentWith(T.Pos, NsisMui); }, Delete},

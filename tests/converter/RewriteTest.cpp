@@ -98,7 +98,7 @@ TEST(RewriteMainPass, RemovedAndBlankedLines)
     EXPECT_TRUE(C.Analyzer.LicenseRadiobuttons);
     EXPECT_TRUE(C.Analyzer.MuiIcon.empty()) << "a longer symbol is not the icon";
     EXPECT_EQ(BodyOf(C.Lines),
-              (std::vector<std::wstring>{L"Name x", L"Name y", L" ", L"!define MUI_LICENSEPAGE_CHECKBOX_TEXT \"I agree\"", L" ",
+              (std::vector<std::wstring>{L"Name x", L"!include MUI.nsh", L"Name y", L" ", L"!define MUI_LICENSEPAGE_CHECKBOX_TEXT \"I agree\"", L" ",
                                          L"!define MUI_LICENSEPAGE_RADIOBUTTONS_TEXT_ACCEPT \"Yes\"", L"Unicode true",
                                          L"; Unicode true", L" ", L"setcompressor zlib", L" ",
                                          L"!insertmacro mui_reservefile_installoptions",

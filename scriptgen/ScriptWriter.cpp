@@ -171,6 +171,15 @@ void TScriptWriter::AddDefine(const std::wstring& Name, const std::wstring& Valu
     AddLine(L"!define " + Name + (Value.empty() ? L"" : L" " + Q(Value)));
 }
 
+// For symbols that the script and the skin use inside double quotes
+// ("${PRODUCT_NAME}"): a value holding a double quote keeps it escaped, or
+// every such use would end its string early.
+void TScriptWriter::AddQuotedDefine(const std::wstring& Name, const std::wstring& Value)
+{
+    if (Value.find(L'"') == std::wstring::npos) return AddDefine(Name, Value);
+    AddLine(L"!define " + Name + L" \"" + ReplaceAll(Value, L"\"", L"$\\\"") + L"\"");
+}
+
 void TScriptWriter::AddInclude(const std::wstring& F) { AddLine(L"!include " + Q(F)); }
 
 void TScriptWriter::AddWriteIniStr(const std::wstring& File, const std::wstring& Section, const std::wstring& Key,
@@ -370,10 +379,10 @@ void TScriptWriter::PrepareLanguages()
 void TScriptWriter::WriteDefines()
 {
     AddComment(L"Lumora Wizard common defines");
-    AddDefine(L"PRODUCT_NAME", G.AppName);
-    AddDefine(L"PRODUCT_VERSION", G.Version);
-    if (!G.Publisher.empty()) AddDefine(L"PRODUCT_PUBLISHER", G.Publisher);
-    if (!G.WebSite.empty()) AddDefine(L"PRODUCT_WEB_SITE", G.WebSite);
+    AddQuotedDefine(L"PRODUCT_NAME", G.AppName);
+    AddQuotedDefine(L"PRODUCT_VERSION", G.Version);
+    if (!G.Publisher.empty()) AddQuotedDefine(L"PRODUCT_PUBLISHER", G.Publisher);
+    if (!G.WebSite.empty()) AddQuotedDefine(L"PRODUCT_WEB_SITE", G.WebSite);
     if (!G.MainExe.empty())
         AddDefine(L"PRODUCT_DIR_REGKEY",
                   L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + FileNamePart(G.MainExe));
@@ -441,7 +450,7 @@ void TScriptWriter::WriteModernUIPages()
         AddComment(L"Start menu page");
         AddLine(L"Var StartMenuFolder");
         AddDefine(skin::StartMenuNoDisable);
-        AddDefine(skin::StartMenuDefaultFolder, G.StartMenuDir);
+        AddQuotedDefine(skin::StartMenuDefaultFolder, G.StartMenuDir);
         // The folder is remembered in the uninstaller's key; without an
         // uninstaller that key is not defined and nothing would read it back.
         if (G.UseUninstaller) {
@@ -661,8 +670,9 @@ void TScriptWriter::WriteUninstaller()
 
     AddLine(L"  DeleteRegKey ${PRODUCT_UNINST_ROOT_KEY} \"${PRODUCT_UNINST_KEY}\"");
     if (!G.MainExe.empty()) AddLine(L"  DeleteRegKey HKLM \"${PRODUCT_DIR_REGKEY}\"");
+    // No "SetOutPath $INSTDIR" here: it would create again the folder that
+    // the RMDir lines above have just removed.
     AddLine(L"  SetAutoClose true");
-    AddLine(L"  SetOutPath \"$INSTDIR\"");
     AddLine(L"SectionEnd");
     AddEmptyLines(1);
     WriteEndFunction(L"un.onGUIEnd");

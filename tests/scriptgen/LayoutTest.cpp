@@ -121,17 +121,21 @@ TEST_F(TLayout, ValuesAreQuotedNotEscaped)
 {
     Gen.AppName = L"Say \"Hi\"";
     Gen.Version = L"";
+    Gen.Publisher = L"Joe's \"Soft\"";
+    Gen.WebSite = L"it's `here`";
     Gen.InstDir = L"$PROGRAMFILES\\$0 it's";
     Gen.MainExe = L"$INSTDIR\\Bin\\app.exe";
     TStrings S = ScriptLines(Gen);
-    EXPECT_TRUE(HasLine(S, L"!define PRODUCT_NAME 'Say \"Hi\"'"));
+    // Used as "${PRODUCT_NAME}", the value keeps its double quotes escaped.
+    EXPECT_TRUE(HasLine(S, L"!define PRODUCT_NAME \"Say $\\\"Hi$\\\"\""));
+    EXPECT_TRUE(HasLine(S, L"Caption \"${PRODUCT_NAME}\""));
     EXPECT_TRUE(HasLine(S, L"!define PRODUCT_VERSION"));
     EXPECT_TRUE(HasLine(S, L"InstallDir \"$PROGRAMFILES\\$0 it's\""));
     EXPECT_TRUE(HasLine(S, L"!define PRODUCT_DIR_REGKEY \"Software\\Microsoft\\Windows\\CurrentVersion\\App "
                            L"Paths\\app.exe\""));
     EXPECT_TRUE(HasLine(S, L"InstallDirRegKey HKLM \"${PRODUCT_DIR_REGKEY}\" \"\""));
-    EXPECT_FALSE(LinesStartingWith(S, L"!define PRODUCT_PUBLISHER").size());
-    EXPECT_FALSE(LinesStartingWith(S, L"!define PRODUCT_WEB_SITE").size());
+    EXPECT_TRUE(HasLine(S, L"!define PRODUCT_PUBLISHER \"Joe's $\\\"Soft$\\\"\""));
+    EXPECT_TRUE(HasLine(S, L"!define PRODUCT_WEB_SITE \"it's `here`\""));
 }
 
 TEST_F(TLayout, StartMenuPageWithoutUninstallerNeedsNoUninstallKey)
@@ -176,7 +180,7 @@ TEST_F(TLayout, UninstallerTextsGetTheNameReference)
                         L"  Delete \"$INSTDIR\\uninst.exe\"", L"  Delete \"$INSTDIR\\app.exe\"", L"",
                         L"  RMDir \"$INSTDIR\"", L"",
                         L"  DeleteRegKey ${PRODUCT_UNINST_ROOT_KEY} \"${PRODUCT_UNINST_KEY}\"",
-                        L"  SetAutoClose true", L"  SetOutPath \"$INSTDIR\"", L"SectionEnd"}));
+                        L"  SetAutoClose true", L"SectionEnd"}));
 }
 
 TEST_F(TLayout, BackgroundGradient)

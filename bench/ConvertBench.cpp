@@ -69,3 +69,4 @@ void BM_ConvertModernUIScript(benchmark::State& State)
 } // namespace
 
 BENCHMARK(BM_ConvertModernUIScript)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

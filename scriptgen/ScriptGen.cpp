@@ -108,29 +108,45 @@ std::wstring EscapeDollars(const std::wstring& S)
     return R;
 }
 
-std::wstring MakeRelative(const std::wstring& P, const std::wstring& Base)
+TRelativeBase::TRelativeBase(const std::wstring& Base) : FEmpty(Base.empty())
 {
-    if (Base.empty() || P.find(L"${NSISDIR}") != std::wstring::npos) return P;
-    std::wstring BaseDrive = DrivePart(Base), PDrive = DrivePart(P);
-    if (platform::UpperCase(BaseDrive) != platform::UpperCase(PDrive)) return P;
+    if (FEmpty) return;
+    std::wstring Drive = DrivePart(Base);
+    FDriveUpper = platform::UpperCase(Drive);
+    auto Slash = Base.rfind(L'\\');
+    if (Slash == std::wstring::npos || Slash < Drive.size()) return;
+    for (auto& F : Folders(Base.substr(Drive.size(), Slash - Drive.size()))) FDirsUpper.push_back(platform::UpperCase(F));
+}
 
-    auto BaseSlash = Base.rfind(L'\\');
-    TStrings BaseDirs = Folders(Base.substr(BaseDrive.size(),
-        BaseSlash == std::wstring::npos || BaseSlash < BaseDrive.size() ? 0 : BaseSlash - BaseDrive.size()));
-    TStrings PParts = Folders(P.substr(PDrive.size()));
-    if (PParts.empty()) return P;
-    std::wstring FileName = PParts.back();
-    PParts.pop_back();
+std::wstring TRelativeBase::Apply(const std::wstring& P) const
+{
+    if (FEmpty || P.find(L"${NSISDIR}") != std::wstring::npos) return P;
+    std::wstring Drive = DrivePart(P);
+    if (platform::UpperCase(Drive) != FDriveUpper) return P;
+
+    // The folders of P after its drive, as (start, length); the last part is the file name.
+    std::vector<std::pair<size_t, size_t>> Parts;
+    for (size_t Pos = Drive.size(); Pos <= P.size();) {
+        auto End = P.find(L'\\', Pos);
+        if (End == std::wstring::npos) End = P.size();
+        if (End > Pos) Parts.emplace_back(Pos, End - Pos);
+        Pos = End + 1;
+    }
+    if (Parts.empty()) return P;
+    const size_t FolderCount = Parts.size() - 1;
 
     size_t Common = 0;
-    while (Common < BaseDirs.size() && Common < PParts.size() &&
-           platform::UpperCase(BaseDirs[Common]) == platform::UpperCase(PParts[Common]))
+    while (Common < FDirsUpper.size() && Common < FolderCount &&
+           platform::UpperCase(P.substr(Parts[Common].first, Parts[Common].second)) == FDirsUpper[Common])
         ++Common;
     std::wstring R;
-    for (size_t I = Common; I < BaseDirs.size(); ++I) R += L"..\\";
-    for (size_t I = Common; I < PParts.size(); ++I) R += PParts[I] + L"\\";
-    return R + FileName;
+    R.reserve(P.size());
+    for (size_t I = Common; I < FDirsUpper.size(); ++I) R += L"..\\";
+    for (size_t I = Common; I < FolderCount; ++I) R.append(P, Parts[I].first, Parts[I].second) += L'\\';
+    return R.append(P, Parts.back().first, Parts.back().second);
 }
+
+std::wstring MakeRelative(const std::wstring& P, const std::wstring& Base) { return TRelativeBase(Base).Apply(P); }
 
 std::wstring CurrentYearStr() { return std::to_wstring(platform::LocalNow().tm_year + 1900); }
 

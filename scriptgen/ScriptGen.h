@@ -46,6 +46,18 @@ std::wstring EscapeDollars(const std::wstring& S);
 std::wstring MakeRelative(const std::wstring& P, const std::wstring& Base);
 std::wstring CurrentYearStr();
 
+// MakeRelative with one base for many paths.
+class TRelativeBase {
+public:
+    explicit TRelativeBase(const std::wstring& Base);
+    std::wstring Apply(const std::wstring& P) const;
+
+private:
+    bool FEmpty;
+    std::wstring FDriveUpper;
+    TStrings FDirsUpper; // folders of the base file, upper-cased
+};
+
 // The project and the writer's working state. The sections are the wizard's;
 // the generator only refers to them. One object writes one script.
 class TScriptGen {

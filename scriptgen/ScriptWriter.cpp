@@ -10,7 +10,14 @@
 
 namespace {
 
-std::wstring Q(const std::wstring& S) { return NsisQuote(S); }
+// NsisQuote, with the plain case (one line, no double quote) done in place.
+std::wstring Q(const std::wstring& S)
+{
+    if (S.find_first_of(L"\"\r\n") != std::wstring::npos) return NsisQuote(S);
+    std::wstring R;
+    R.reserve(S.size() + 2);
+    return R.append(1, L'"').append(S).append(1, L'"');
+}
 std::wstring E(const std::wstring& S) { return EscapeDollars(S); }
 
 std::wstring AsciiUpper(std::wstring S)
@@ -136,7 +143,7 @@ const std::wstring UnRedrawShow = std::wstring(L"MUI_PAGE_CUSTOMFUNCTION_SHOW ")
 
 } // namespace
 
-TScriptWriter::TScriptWriter(TScriptGen& Gen, TStrings& Lines) : G(Gen), Lines(Lines)
+TScriptWriter::TScriptWriter(TScriptGen& Gen, TStrings& Lines) : G(Gen), Lines(Lines), Relative(Gen.RelativeBase)
 {
     for (const auto& D : G.UninstDirs) UninstDirKeys.insert(platform::UpperCase(D));
     for (const auto& F : G.CreatedLinkFolders) {
@@ -150,7 +157,7 @@ TScriptWriter::TScriptWriter(TScriptGen& Gen, TStrings& Lines) : G(Gen), Lines(L
 
 // --- Line builders ---
 
-std::wstring TScriptWriter::MakeRelative(const std::wstring& P) const { return ::MakeRelative(P, G.RelativeBase); }
+std::wstring TScriptWriter::MakeRelative(const std::wstring& P) const { return Relative.Apply(P); }
 
 void TScriptWriter::AddLine(const std::wstring& Line, TStrings* List) { (List ? *List : Lines).push_back(Line); }
 
@@ -285,7 +292,11 @@ void TScriptWriter::AddFile(const std::wstring& Src)
 void TScriptWriter::AddFileEntry(const std::wstring& Entry)
 {
     std::wstring D = GetSecondPart(Entry);
-    if (platform::UpperCase(D) != platform::UpperCase(CurOutPath)) {
+    if (OutPathUpperOf != CurOutPath) {
+        OutPathUpper = platform::UpperCase(CurOutPath);
+        OutPathUpperOf = CurOutPath;
+    }
+    if (D != CurOutPath && platform::UpperCase(D) != OutPathUpper) {
         CurOutPath = D;
         AddLine(L"  SetOutPath " + Q(E(D)));
         AddUninstDir(D);

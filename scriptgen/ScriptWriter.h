@@ -75,6 +75,8 @@ private:
 
     TScriptGen& G;
     TStrings& Lines;
+    TRelativeBase Relative;
+    std::wstring OutPathUpper, OutPathUpperOf; // CurOutPath upper-cased, and the value it was made of
 
     // Look-ups that keep the writer linear in files and shortcuts.
     std::unordered_set<std::wstring> UninstDirKeys;      // upper-cased "RMDir" lines

@@ -27,14 +27,6 @@ std::wstring AsciiUpper(std::wstring S)
     return S;
 }
 
-// Section numbers: at least two digits.
-std::wstring NN(size_t N)
-{
-    wchar_t Buf[24];
-    std::swprintf(Buf, 24, L"%.2d", static_cast<int>(N));
-    return Buf;
-}
-
 // Position just after the last "\" or ":", 0 when there is none.
 size_t FileNameStart(const std::wstring& S)
 {
@@ -155,11 +147,49 @@ TScriptWriter::TScriptWriter(TScriptGen& Gen, TStrings& Lines) : G(Gen), Lines(L
         PendingLinks[AsciiUpper(E(GetSecondPart(G.Links[I])))].push_back(I);
 }
 
+std::wstring FormatLine(const std::wstring& Fmt, std::initializer_list<TFmtArg> Args)
+{
+    std::wstring R;
+    auto Arg = Args.begin();
+    for (size_t I = 0; I < Fmt.size(); ++I) {
+        if (Fmt[I] != L'%' || I + 1 == Fmt.size()) {
+            R += Fmt[I];
+            continue;
+        }
+        size_t J = I + 1;
+        size_t Digits = 0;
+        if (Fmt[J] == L'.')
+            for (++J; J < Fmt.size() && Fmt[J] >= L'0' && Fmt[J] <= L'9'; ++J) Digits = Digits * 10 + (Fmt[J] - L'0');
+        if (J < Fmt.size() && Fmt[J] == L'%') {
+            R += L'%';
+        } else if (J < Fmt.size() && (Fmt[J] == L's' || Fmt[J] == L'd') && Arg != Args.end()) {
+            if (const auto* Text = std::get_if<std::wstring>(&*Arg)) {
+                R += *Text;
+            } else {
+                long long N = std::get<long long>(*Arg);
+                std::wstring Num = std::to_wstring(N < 0 ? -N : N);
+                if (Num.size() < Digits) Num.insert(0, Digits - Num.size(), L'0');
+                R += (N < 0 ? L"-" : L"") + Num;
+            }
+            ++Arg;
+        } else {
+            R.append(Fmt, I, J - I + 1); // not a format we know: kept as written
+        }
+        I = J;
+    }
+    return R;
+}
+
 // --- Line builders ---
 
 std::wstring TScriptWriter::MakeRelative(const std::wstring& P) const { return Relative.Apply(P); }
 
 void TScriptWriter::AddLine(const std::wstring& Line, TStrings* List) { (List ? *List : Lines).push_back(Line); }
+
+void TScriptWriter::AddFmt(const std::wstring& Fmt, std::initializer_list<TFmtArg> Args, TStrings* List)
+{
+    AddLine(FormatLine(Fmt, Args), List);
+}
 
 void TScriptWriter::AddComment(const std::wstring& Text, int N)
 {
@@ -232,7 +262,7 @@ void TScriptWriter::AddUninstDir(const std::wstring& D)
 
 void TScriptWriter::AddCreateDirectory(const std::wstring& Dir, TStrings* List)
 {
-    AddLine(L"  CreateDirectory " + Q(Dir), List);
+    AddFmt(L"  CreateDirectory %s", {Q(Dir)}, List);
     AddUninstDir(Dir);
 }
 
@@ -548,7 +578,7 @@ void TScriptWriter::WriteSectionDescriptions()
         const TSection* S = G.GetGroup(static_cast<int>(I));
         std::wstring Desc = Q(S ? S->Comment : std::wstring());
         for (const auto& L : G.LangList)
-            AddLine(L"LangString DESC_Section" + NN(I + 1) + L" ${LANG_" + AsciiUpper(L) + L"} " + Desc);
+            AddFmt(L"LangString DESC_Section%.2d ${LANG_%s} %s", {static_cast<long long>(I + 1), AsciiUpper(L), Desc});
     }
     AddEmptyLines(1);
 }
@@ -587,7 +617,7 @@ void TScriptWriter::WriteSections()
 {
     for (size_t I = 0; I < G.Sections.size(); ++I) {
         const TSection* S = G.GetGroup(static_cast<int>(I));
-        AddLine(L"Section " + Q(G.Sections[I].Name) + L" Section" + NN(I + 1));
+        AddFmt(L"Section %s Section%.2d", {Q(G.Sections[I].Name), static_cast<long long>(I + 1)});
         G.SectionLinks.clear();
         if (S)
             for (const auto& F : S->Files) AddFileEntry(F);

@@ -6,9 +6,16 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 #include <vector>
 
 #include "ScriptGen.h"
+
+// An argument of a line format: a text for "%s", an integer for "%d" or "%.2d".
+using TFmtArg = std::variant<std::wstring, long long>;
+// "%s" a text, "%d" an integer, "%.Nd" an integer with at least N digits
+// (zero-padded), "%%" a percent sign.
+std::wstring FormatLine(const std::wstring& Fmt, std::initializer_list<TFmtArg> Args);
 
 class TScriptWriter {
 public:
@@ -25,6 +32,7 @@ public:
     // Line builders. A List of nullptr means the script itself.
     std::wstring MakeRelative(const std::wstring& P) const;
     void AddLine(const std::wstring& Line, TStrings* List = nullptr);
+    void AddFmt(const std::wstring& Fmt, std::initializer_list<TFmtArg> Args, TStrings* List = nullptr);
     void AddComment(const std::wstring& Text, int N = 0);
     void AddEmptyLines(int N);
     void AddDefine(const std::wstring& Name, const std::wstring& Value = {});

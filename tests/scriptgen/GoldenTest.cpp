@@ -88,6 +88,39 @@ TEST(Golden, RichProjectLineForLine)
     EXPECT_EQ(P.Owned[0]->Files.size(), 3u);
 }
 
+// Without comments the same project gives the hand-written script less its
+// comment lines and the two empty lines that go with comments.
+TEST(Golden, WithoutCommentsOnlyTheCommentsGo)
+{
+    UseBuiltInLanguage();
+    TProject P;
+    TScriptGen Gen;
+    FillRichProject(Gen, P);
+    Gen.AllowCodeComments = false;
+    TStrings Got = ScriptLines(Gen, L"C:\\Proj\\Setup\\demo.nsi");
+
+    TStrings Want;
+    bool DropEmpty = false;
+    int Rules = 0;
+    for (const auto& L : SplitLines(platform::AnsiToWide(ReadBytes(NativeSourcePath("tests/scriptgen/fixtures/golden.nsi"))))) {
+        if (DropEmpty && L.empty()) {
+            DropEmpty = false;
+            continue;
+        }
+        DropEmpty = false;
+        if (L.rfind(L";", 0) == 0) {
+            // The generator line and the "Install Data" box are followed by an empty line of their own.
+            if (L == L"; =================") ++Rules;
+            DropEmpty = L.rfind(L"; Script generated with ", 0) == 0 || (L == L"; =================" && Rules == 2);
+            continue;
+        }
+        Want.push_back(ReplaceAll(L, L"@YEAR@", CurrentYearStr()));
+    }
+    ASSERT_EQ(Got.size(), Want.size());
+    for (size_t I = 0; I < Want.size(); ++I)
+        EXPECT_EQ(platform::WideToUtf8(Got[I]), platform::WideToUtf8(Want[I])) << "line " << I + 1;
+}
+
 TEST(Golden, GeneratingIsRepeatableWithAFreshObject)
 {
     UseBuiltInLanguage();

@@ -31,6 +31,19 @@ TEST_F(LineBuilders, CommentsComeAndGoWithTheirEmptyLines)
     EXPECT_EQ(Lines, (TStrings{L"; shown", L""}));
 }
 
+TEST_F(LineBuilders, FormattedLines)
+{
+    EXPECT_EQ(FormatLine(L"Section %s Section%.2d", {L"\"A\"", 1LL}), L"Section \"A\" Section01");
+    EXPECT_EQ(FormatLine(L"%.2d|%.2d|%.2d|%d|%.3d", {9LL, 10LL, 100LL, 7LL, -5LL}), L"09|10|100|7|-005");
+    EXPECT_EQ(FormatLine(L"100%% %s %s", {L"one"}), L"100% one %s"); // a missing argument leaves its format
+    EXPECT_EQ(FormatLine(L"%x%", {}), L"%x%");
+    TStrings List;
+    W.AddFmt(L"  CreateDirectory %s", {L"\"$SMPROGRAMS\\App\""}, &List);
+    W.AddFmt(L"%s", {L"main"});
+    EXPECT_EQ(List, (TStrings{L"  CreateDirectory \"$SMPROGRAMS\\App\""}));
+    EXPECT_EQ(Lines, (TStrings{L"main"}));
+}
+
 TEST_F(LineBuilders, DefinesIncludesAndRegistryLines)
 {
     W.AddDefine(L"PRODUCT_VERSION");

@@ -486,15 +486,24 @@ private:
 
     // Step 6. The show-function define of a page may stand above its page
     // macro among the page's other settings, not only directly above it; a
-    // second define there would not compile.
+    // second define there would not compile. Modern UI consumes the define at
+    // the next Modern UI page macro, so the look upwards passes over comments,
+    // blank lines, other compiler commands and plain pages, and stops at
+    // anything else.
+    bool PassesShowDefine(int Q) const
+    {
+        if (Comment(Q) || TrimView(Text(Q)).empty()) return true;
+        auto W = FirstWord(Upper(Q));
+        if (W == L"!INSERTMACRO") return false;
+        return W.front() == L'!' || W == L"PAGE" || W == L"UNINSTPAGE";
+    }
+
     int FindShowDefine(int P) const
     {
-        static const TKey Show(keyword::CustomFunctionShow), Define(keyword::Define);
+        static const TKey Show(keyword::CustomFunctionShow);
         for (int Q = P - 1; Q >= 0; --Q) {
             if (DefineLine(Q, Show)) return Q;
-            auto T = Text(Q);
-            bool Setting = Comment(Q) || TrimView(T).empty() || FirstWord(Upper(Q)) == L"!DEFINE";
-            if (!Setting) break;
+            if (!PassesShowDefine(Q)) break;
         }
         return -1;
     }

@@ -172,6 +172,22 @@ TEST(SymbolResolution, ReferencesResolveAgainstTheScriptsDefines)
     EXPECT_LT(Ping.size(), 1024u);
 }
 
+TEST(SymbolResolution, NestingIsBounded)
+{
+    // D0 refers to D1, D1 to D2 and so on; the last one holds the text.
+    auto Chain = [](int Length) {
+        std::vector<std::wstring> L;
+        for (int I = 0; I < Length; ++I)
+            L.push_back(L"!define D" + std::to_wstring(I) + L" \"${D" + std::to_wstring(I + 1) + L"}\"");
+        L.push_back(L"!define D" + std::to_wstring(Length) + L" \"end\"");
+        return MakeLines(L);
+    };
+    TAnalyzer A;
+    EXPECT_EQ(A.GetSymbolFromLine(Chain(20), L"!define X \"${D0}\"", L"X"), L"end") << "each level resolves twice";
+    std::wstring Deep = A.GetSymbolFromLine(Chain(300), L"!define X \"${D0}\"", L"X");
+    EXPECT_EQ(Deep.substr(0, 3), L"${D") << "a reference met at the bound stays as written";
+}
+
 TEST(Identifier, BuiltFromProductDefinesNameAndOutFile)
 {
     TAnalyzer A;

@@ -384,3 +384,73 @@ TEST(RewriteRoundTrip, ScriptWithoutModernUIIsRefusedAndLeftUntouched)
     EXPECT_EQ(R, TResultCode::Mui2Missing);
     EXPECT_EQ(ReadBytes(F), Bytes);
 }
+
+TEST(RewritePages, ShowDefineIsFoundAcrossThePagesOtherSettingsOnly)
+{
+    auto C = Convert({
+        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW DirShow",
+        L"!ifdef SMALL",
+        L"  !define MUI_DIRECTORYPAGE_TEXT_TOP \"small\"",
+        L"!endif",
+        L"Page custom Extra",
+        L"!insertmacro MUI_PAGE_DIRECTORY",
+        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW Lost",
+        L"Var NotASetting",
+        L"!insertmacro MUI_PAGE_INSTFILES",
+        L"Function DirShow",
+        L"FunctionEnd",
+    });
+    const auto& L = C.Lines;
+    EXPECT_EQ(L.Full(IndexOf(L, L"!insertmacro MUI_PAGE_DIRECTORY") - 1), L"Page custom Extra");
+    EXPECT_EQ(L.Full(IndexOf(L, L"!insertmacro MUI_PAGE_INSTFILES") - 1),
+              L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW LumoraRedraw")
+        << "a define beyond a line that is no page setting is not this page's";
+    EXPECT_EQ(L.Full(IndexOf(L, L"Function DirShow") + 2), L"  Call LumoraRedraw");
+}
+
+TEST(RewriteScans, UpwardScansTakeTheLowestLineAndTheTopmostPageDecides)
+{
+    auto C = Convert({
+        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW First",
+        L"!insertmacro MUI_PAGE_DIRECTORY",
+        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW Second",
+        L"!insertmacro MUI_PAGE_DIRECTORY",
+        L"Function First",
+        L"FunctionEnd",
+        L"Function Second",
+        L"FunctionEnd",
+        L"Section Main",
+        L"  WriteUninstaller u.exe",
+        L"SectionEnd",
+        L"Section Uninstall",
+        L"SectionEnd",
+        L"Section \"Uninstall\"",
+        L"SectionEnd",
+        L"!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN",
+        L"!insertmacro MUI_FUNCTION_DESCRIPTION_END",
+        L"!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN",
+        L"!insertmacro MUI_FUNCTION_DESCRIPTION_END",
+    });
+    const auto& L = C.Lines;
+    EXPECT_EQ(L.Full(IndexOf(L, L"Function First") + 2), L"  Call LumoraRedraw");
+    EXPECT_EQ(L.Full(IndexOf(L, L"Function Second") + 1), L"FunctionEnd");
+    EXPECT_EQ(L.Full(IndexOf(L, L"Section Uninstall") + 1), L"SectionEnd");
+    EXPECT_EQ(L.Full(IndexOf(L, L"Section \"Uninstall\"") + 2), L"  ${LumoraInitInstallPage}");
+    int Begin = IndexOf(L, L"!insertmacro LUMORA_FUNCTION_DESCRIPTION_BEGIN");
+    EXPECT_EQ(L.Full(Begin - 2), L"!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN");
+    EXPECT_EQ(L.Full(Begin - 1), L"!insertmacro MUI_FUNCTION_DESCRIPTION_END");
+    EXPECT_EQ(L.Full(Begin + 6), L"!insertmacro LUMORA_FUNCTION_DESCRIPTION_END");
+}
+
+TEST(RewriteScans, ReplacementsKeepLinesLongerThanTheReadLimit)
+{
+    std::wstring Tail(5000, L'x');
+    auto C = Convert({L"!insertmacro MUI_PAGE_STARTMENU Application $M",
+                      L"  !insertmacro MUI_DESCRIPTION_TEXT ${S} \"" + Tail + L"\"",
+                      L"!define MUI_STARTMENUPAGE_DEFAULTFOLDER \"" + Tail + L"\"", L"  pop $Lower",
+                      L"  ${NSD_CreateLabel} 0 0 1 1 \"l\"", L"  pop $Lower"});
+    const auto& L = C.Lines;
+    EXPECT_NE(IndexOf(L, L"  !insertmacro LUMORA_DESCRIPTION_TEXT ${S} \"" + Tail + L"\""), -1);
+    EXPECT_NE(IndexOf(L, L"!define MUI_STARTMENUPAGE_LM_DEFAULTFOLDER \"" + Tail + L"\""), -1);
+    EXPECT_NE(IndexOf(L, L"  ${LumoraRedrawLabel} $Lower"), -1) << "the instruction in another case";
+}

@@ -38,6 +38,7 @@ struct TCase {
     bool StartMenu, Uninstaller, Components, Licence, Comments, Languages, Relative;
     bool Extras; // print and save buttons, splash, web and uninstaller shortcuts, finish page items
     bool OddTexts = false; // quotes of every kind, dollars, descriptions on several lines
+    bool EmptyTexts = false; // empty start-menu folder, section names and descriptions
 };
 
 // The project folder "C:\Proj" of the wizard is Dir on this machine: with
@@ -67,7 +68,7 @@ void FillProject(TScriptGen& G, TProject& P, const TCase& C, const fs::path& Dir
     G.Publisher = C.OddTexts ? L"The \"Demo\" Co" : C.Extras ? L"Demo Soft" : L"";
     G.WebSite = C.Extras ? L"https://demo.example/" : L"";
     G.InstDir = L"$PROGRAMFILES\\Lumo Demo";
-    G.StartMenuDir = C.OddTexts ? L"Lumo's \"Demo\"" : L"Lumo Demo";
+    G.StartMenuDir = C.OddTexts ? L"Lumo's \"Demo\"" : C.EmptyTexts ? L"" : L"Lumo Demo";
     G.ExeInst = Src("setup.exe");
     G.LicenceFile = C.Licence ? Src("license.txt") : L"";
     G.RelativeBase = C.Relative ? L"C:\\Proj\\setup.nsi" : L"";
@@ -95,7 +96,7 @@ void FillProject(TScriptGen& G, TProject& P, const TCase& C, const fs::path& Dir
            L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-install.ico|$INSTDIR\\Icons|2"});
     P.Add(L"Documents", L"Read me\r\nand the guide",
           {Src("files/readme.txt") + L"|$INSTDIR\\Docs|3", Src("files/docs/guide.txt") + L"|$INSTDIR\\Docs\\Guide|4"});
-    P.Add(L"Nothing yet", L"", {});
+    P.Add(C.EmptyTexts ? L"" : L"Nothing yet", L"", {});
     G.AssignGroups(P.Groups);
     G.AddLink(L"$DESKTOP\\Lumo Demo.lnk|$INSTDIR\\app.exe");
     G.AddLink(L"$StartMenuFolder\\Lumo Demo.lnk|$INSTDIR\\app.exe");
@@ -133,6 +134,7 @@ const TCase Cases[] = {
     {"ComponentsLicence", false, false, true,  true,  true,  false, false, false},
     {"LanguagesNoComments", true, true, false, false, false, true,  true,  false},
     {"OddTexts",          true,  true,  true,  true,  true,  true,  true,  true, true},
+    {"EmptyTexts",        true,  true,  true,  false, true,  false, true,  false, false, true},
 };
 
 void PrintTo(const TCase& C, std::ostream* Os) { *Os << C.Name; }
@@ -168,6 +170,11 @@ TEST(WineInstall, SilentInstallAndUninstall)
     const std::string Env = "export WINEPREFIX='" + Prefix.string() + "' HOME='" + Home.string() +
                             "' WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES='winemenubuilder.exe=d'; ";
     fs::path Log = Dir.Path() / "wine.log";
+    // The prefix's server stays up for the installer and its uninstaller, and goes however the test ends.
+    struct TServer {
+        std::string Env;
+        ~TServer() { Shell(Env + "wineserver -k", "/dev/null"); }
+    } Server{Env};
     ASSERT_EQ(Shell(Env + "wineserver -p </dev/null >/dev/null 2>&1; timeout 120 wineboot -i", Log), 0) << ReadLog(Log);
 
     const fs::path Inst = Prefix / "drive_c/LumoTest";
@@ -195,5 +202,4 @@ TEST(WineInstall, SilentInstallAndUninstall)
     EXPECT_FALSE(fs::exists(Inst)) << "the install folder is left behind";
     EXPECT_FALSE(fs::exists(Home / "Lumo Demo.lnk"));
     EXPECT_FALSE(fs::exists(Menu)) << "the start-menu folder is left behind";
-    Shell(Env + "wineserver -k", Log);
 }

@@ -32,7 +32,7 @@ std::vector<TScript> Scripts()
         for (const auto& F : Found) R.push_back({F, {}});
     }
     fs::path Fixtures = fs::path(LUMORA_SOURCE_DIR) / "tests/converter/fixtures";
-    for (const char* F : {"WizardStyle.nsi", "DialogsStyle.nsi"})
+    for (const char* F : {"WizardStyle.nsi", "DialogsStyle.nsi", "ClassicAnsi.nsi"})
         R.push_back({Fixtures / F, {Fixtures / "license.txt"}});
     return R;
 }
@@ -161,5 +161,5 @@ TEST(ConvertAndCompileSet, EveryShippedModernUIExampleIsThere)
         A.QuickAnalyze(L, R);
         Mui += R != TResultCode::Mui2Missing;
     }
-    EXPECT_GE(Mui, 8) << "five Modern UI examples, nsDialogs' welcome and two fixtures";
+    EXPECT_GE(Mui, 9) << "five Modern UI examples, nsDialogs' welcome and three fixtures";
 }

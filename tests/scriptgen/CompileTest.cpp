@@ -39,6 +39,7 @@ struct TCase {
     bool Extras; // print and save buttons, splash, web and uninstaller shortcuts, finish page items
     bool OddTexts = false; // quotes of every kind, dollars, descriptions on several lines
     bool EmptyTexts = false; // empty start-menu folder, section names and descriptions
+    bool AllLanguages = false; // every language file of NSIS, as the wizard lists them
 };
 
 // The project folder "C:\Proj" of the wizard is Dir on this machine: with
@@ -83,6 +84,10 @@ void FillProject(TScriptGen& G, TProject& P, const TCase& C, const fs::path& Dir
     G.SaveLicense = C.Extras;
     G.UseSplash = C.Extras;
     G.LangList = C.Languages ? TStrings{L"English", L"German", L"French"} : TStrings{L"English"};
+    if (C.AllLanguages)
+        for (const auto& E : fs::directory_iterator(fs::path(LUMORA_NSISDIR) / "Contrib/Language files"))
+            if (E.path().extension() == ".nlf" && E.path().stem() != "English")
+                G.LangList.push_back(W(E.path().stem()));
     if (C.Extras) {
         G.FinishRun = L"$INSTDIR\\app.exe";
         G.FinishParams = L"/hello";
@@ -135,6 +140,7 @@ const TCase Cases[] = {
     {"LanguagesNoComments", true, true, false, false, false, true,  true,  false},
     {"OddTexts",          true,  true,  true,  true,  true,  true,  true,  true, true},
     {"EmptyTexts",        true,  true,  true,  false, true,  false, true,  false, false, true},
+    {"AllLanguages",      true,  true,  true,  true,  true,  false, true,  true,  false, false, true},
 };
 
 void PrintTo(const TCase& C, std::ostream* Os) { *Os << C.Name; }

@@ -97,6 +97,7 @@ TEST(RewriteMainPass, RemovedAndBlankedLines)
     EXPECT_TRUE(C.Analyzer.LicenseCheckBOx);
     EXPECT_TRUE(C.Analyzer.LicenseRadiobuttons);
     EXPECT_TRUE(C.Analyzer.MuiIcon.empty()) << "a longer symbol is not the icon";
+    EXPECT_EQ(C.Analyzer.CompressorLines, std::vector<std::wstring>{L"SetCompressor /SOLID lzma"});
     EXPECT_EQ(BodyOf(C.Lines),
               (std::vector<std::wstring>{L"Name x", L"!include MUI.nsh", L"Name y", L" ", L"!define MUI_LICENSEPAGE_CHECKBOX_TEXT \"I agree\"", L" ",
                                          L"!define MUI_LICENSEPAGE_RADIOBUTTONS_TEXT_ACCEPT \"Yes\"", L"Unicode true",

@@ -52,6 +52,7 @@ struct TBuild {
     int Rc = -1;
     std::string Log;
     std::string Target;                 // x86-unicode or x86-ansi
+    std::string Compression;
     std::string InstallPages, UninstallPages; // "" when no uninstaller is written
 };
 
@@ -73,6 +74,7 @@ TBuild Compile(const fs::path& Dir, const std::string& File)
     S << In.rdbuf();
     B.Log = S.str();
     B.Target = Match(B.Log, R"(writing output \((x86-[a-z]+)\))");
+    B.Compression = Match(B.Log, R"(\nUsing ([^\n]*) compression)");
     B.InstallPages = Match(B.Log, R"(\nInstall: (\d+) page)");
     if (B.Log.find("no uninstaller will be created") == std::string::npos)
         B.UninstallPages = Match(B.Log, R"(\nUninstall: (\d+) page)");
@@ -93,6 +95,7 @@ void WriteGraphicsInclude(const fs::path& File, const TAnalyzer& A)
         L"!define MUI_UNICON \"" + Icon(A.MuiUnIcon, L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-uninstall.ico") +
             L"\"",
     };
+    for (const auto& C : A.CompressorLines) L.push_back(C);
     if (A.LicenseCheckBOx) L.push_back(L"!define MUI_LICENSEPAGE_CHECKBOX true");
     if (A.LicenseRadiobuttons) L.push_back(L"!define MUI_LICENSEPAGE_RADIOBUTTONS true");
     ASSERT_TRUE(SaveTextFile(Wide(File), L));
@@ -138,6 +141,7 @@ TEST_P(ConvertAndCompile, ConvertedScriptBuildsTheSameKindOfInstaller)
     TBuild After = Compile(Dir.Path(), File);
     ASSERT_EQ(After.Rc, 0) << After.Log << "\n---\n" << platform::WideToUtf8(Lines.Text());
     EXPECT_EQ(After.Target, Before.Target);
+    EXPECT_EQ(After.Compression, Before.Compression);
     EXPECT_EQ(After.InstallPages, Before.InstallPages);
     EXPECT_EQ(After.UninstallPages, Before.UninstallPages);
 

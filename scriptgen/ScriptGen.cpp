@@ -27,6 +27,19 @@ std::wstring BeforeFirstBar(const std::wstring& S) { return S.substr(0, S.find(L
 
 } // namespace
 
+TStrings SplitNames(const wchar_t* Table)
+{
+    TStrings R;
+    std::wstring T = Table;
+    for (size_t Pos = 0;;) {
+        auto End = T.find(L"\r\n", Pos);
+        R.push_back(T.substr(Pos, End == std::wstring::npos ? std::wstring::npos : End - Pos));
+        if (End == std::wstring::npos) break;
+        Pos = End + 2;
+    }
+    return R;
+}
+
 std::wstring GetFirstPart(const std::wstring& S) { return BeforeFirstBar(S); }
 
 std::wstring GetSecondPart(const std::wstring& S) { return BeforeFirstBar(AfterFirstBar(S)); }
@@ -40,19 +53,11 @@ std::int32_t GetThirdPartInt(const std::wstring& S)
 namespace {
 
 // The 37 items that begin a known "$": the variables, the shortcut folders, "${".
-const std::vector<std::wstring>& EscapeItems()
+const TStrings& EscapeItems()
 {
-    static const std::vector<std::wstring> Items = [] {
-        std::vector<std::wstring> R;
-        for (const wchar_t* Table : {KnownNsisVariables, PredefinedLinkFolders}) {
-            std::wstring T = Table;
-            for (size_t Pos = 0;;) {
-                auto E = T.find(L"\r\n", Pos);
-                R.push_back(T.substr(Pos, E == std::wstring::npos ? std::wstring::npos : E - Pos));
-                if (E == std::wstring::npos) break;
-                Pos = E + 2;
-            }
-        }
+    static const TStrings Items = [] {
+        TStrings R = SplitNames(KnownNsisVariables);
+        for (auto& N : SplitNames(PredefinedLinkFolders)) R.push_back(N);
         R.push_back(L"${");
         return R;
     }();
@@ -152,16 +157,7 @@ std::wstring CurrentYearStr() { return std::to_wstring(platform::LocalNow().tm_y
 
 // --- TScriptGen ---
 
-TScriptGen::TScriptGen()
-{
-    std::wstring T = PredefinedLinkFolders;
-    for (size_t Pos = 0;;) {
-        auto E = T.find(L"\r\n", Pos);
-        CreatedLinkFolders.push_back(T.substr(Pos, E == std::wstring::npos ? std::wstring::npos : E - Pos));
-        if (E == std::wstring::npos) break;
-        Pos = E + 2;
-    }
-}
+TScriptGen::TScriptGen() : CreatedLinkFolders(SplitNames(PredefinedLinkFolders)) {}
 
 void TScriptGen::AssignGroups(const TGroupList& Strs) { Sections = Strs; }
 

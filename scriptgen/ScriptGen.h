@@ -33,6 +33,7 @@ inline constexpr int OverwriteModesBound = 4;
 // One name per line, CR LF between them.
 extern const wchar_t* const KnownNsisVariables;
 extern const wchar_t* const PredefinedLinkFolders;
+TStrings SplitNames(const wchar_t* Table); // the names of such a table, in order
 
 // Parts of file entries ("Source|DestDir|Mode") and link entries ("LinkPath|Target").
 std::wstring GetFirstPart(const std::wstring& S);

@@ -49,25 +49,12 @@ std::wstring ChangeExtension(const std::wstring& S, const std::wstring& Ext)
     return (Dot == std::wstring::npos ? S : S.substr(0, Dot)) + Ext;
 }
 
-TStrings SplitTable(const wchar_t* Table)
-{
-    TStrings R;
-    std::wstring T = Table;
-    for (size_t Pos = 0;;) {
-        auto End = T.find(L"\r\n", Pos);
-        R.push_back(T.substr(Pos, End == std::wstring::npos ? std::wstring::npos : End - Pos));
-        if (End == std::wstring::npos) break;
-        Pos = End + 2;
-    }
-    return R;
-}
-
 // The 36 names of the uninstall-folder filter.
 const TStrings& FolderFilterNames()
 {
     static const TStrings Names = [] {
-        TStrings R = SplitTable(KnownNsisVariables);
-        for (auto& N : SplitTable(PredefinedLinkFolders)) R.push_back(N);
+        TStrings R = SplitNames(KnownNsisVariables);
+        for (auto& N : SplitNames(PredefinedLinkFolders)) R.push_back(N);
         return R;
     }();
     return Names;

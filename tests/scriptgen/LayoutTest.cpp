@@ -117,6 +117,24 @@ TEST_F(TLayout, EmptyLanguageListComesFromTheLanguageFile)
     EXPECT_EQ(Gen.LangList, (TStrings{L"English"}));
 }
 
+TEST_F(TLayout, DefaultLanguagesAreACommaText)
+{
+    TTempDir Dir;
+    platform::WriteFileBytes(Dir.File("lang.lng"),
+                             "[Strings]\r\nDefaultLangInst=English, \"Simp Chinese\" German,,Greek\r\n");
+    SetLanguageFile(Dir.File("lang.lng"));
+    Gen.LangList.clear();
+    ScriptLines(Gen);
+    EXPECT_EQ(Gen.LangList, (TStrings{L"English", L"Simp Chinese", L"German", L"", L"Greek"}));
+
+    platform::WriteFileBytes(Dir.File("lang.lng"), "[Strings]\r\nDefaultLangInst=\r\n");
+    SetLanguageFile(Dir.File("lang.lng"));
+    Gen.LangList.clear();
+    ScriptLines(Gen);
+    EXPECT_EQ(Gen.LangList, (TStrings{L"*"})); // an empty key gives the default "*"
+    UseBuiltInLanguage();
+}
+
 TEST_F(TLayout, ValuesAreQuotedNotEscaped)
 {
     Gen.AppName = L"Say \"Hi\"";

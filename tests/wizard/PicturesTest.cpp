@@ -72,6 +72,12 @@ TEST(Pictures, DecodesEveryAcceptedFormatToItsSizeAndPreview)
         {"interlaced-40x30.gif", 40, 30,
          {{0, 0, 0xFFFFFF, 0}, {10, 5, 0xFFCC00, 0}, {10, 7, 0xFFCC00, 0}, {10, 24, 0xFFCC00, 0}, {10, 26, 0xFFFFFF, 0}}},
         {"splash-200x120.bmp", 200, 120, {{100, 60, 0x000080, 0}, {5, 5, 0xE0E0FF, 0}}},
+        // Other encodings a picture tool may write.
+        {"gray-64x48.jpg", 64, 48, {{32, 0, 0x000000, 12}, {32, 47, 0xFFFFFF, 12}}},
+        {"progressive-64x48.jpg", 64, 48, {{32, 24, 0xC03020, 12}}},
+        {"cmyk-64x48.jpg", 64, 48, {{32, 24, 0x20A040, 24}}},
+        {"os2-30x20.bmp", 30, 20, {{15, 10, 0x8040C0, 0}}},
+        {"bitfields-30x20.bmp", 30, 20, {{15, 10, 0x102030, 0}}},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.File);

@@ -1,0 +1,495 @@
+#include "ApplicationUpdater.h"
+
+#include "Library.h"
+#include "Platform.h"
+#include "Seam.h"
+#include "UGlobals.h"
+
+#include <ole2.h>
+#include <wininet.h>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+std::atomic<int> Running{0};
+
+// Any address inside this module names it to the loader.
+HMODULE ModuleOfThisCode(DWORD Flags)
+{
+    HMODULE M = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | Flags, reinterpret_cast<LPCWSTR>(&Running), &M);
+    return M;
+}
+
+// The host program's path with ".ini", as the library's settings live there.
+std::wstring HostIniPath()
+{
+    std::vector<wchar_t> Buf(MAX_PATH);
+    DWORD N;
+    while ((N = GetModuleFileNameW(nullptr, Buf.data(), static_cast<DWORD>(Buf.size()))) >= Buf.size())
+        Buf.resize(Buf.size() * 2);
+    std::wstring Path(Buf.data(), N);
+    const auto Dot = Path.find_last_of(L".\\/:");
+    if (Dot != std::wstring::npos && Path[Dot] == L'.') Path.erase(Dot);
+    return Path + L".ini";
+}
+
+std::wstring SystemErrorText(DWORD Code)
+{
+    wchar_t* Buf = nullptr;
+    const DWORD Flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                        FORMAT_MESSAGE_FROM_HMODULE;
+    // WinInet's codes (12000 and up) have their texts in wininet.dll.
+    const DWORD N = FormatMessageW(Flags, GetModuleHandleW(L"wininet.dll"), Code, 0, reinterpret_cast<LPWSTR>(&Buf), 0,
+                                   nullptr);
+    std::wstring Text = N && Buf ? std::wstring(Buf, N) : std::wstring();
+    if (Buf) LocalFree(Buf);
+    while (!Text.empty() && (Text.back() == L'\r' || Text.back() == L'\n' || Text.back() == L' ')) Text.pop_back();
+    return Text;
+}
+
+struct TInternetHandle {
+    HINTERNET H = nullptr;
+    ~TInternetHandle()
+    {
+        if (H) InternetCloseHandle(H);
+    }
+};
+
+struct TFileHandle {
+    HANDLE H = INVALID_HANDLE_VALUE;
+    ~TFileHandle()
+    {
+        if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
+    }
+};
+
+// The failure report, shared by the worker and the user-interface thread. The
+// worker gives up waiting after a bound; the report is then abandoned and the
+// user-interface thread, should it get to it later, shows nothing.
+enum TReportState : int { rsPending, rsShowing, rsDone, rsAbandoned };
+
+struct TReport {
+    std::wstring Text;
+    std::atomic<int> State{rsPending};
+    std::atomic<int> Refs{2}; // the worker and the window procedure
+    HANDLE Done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+    void Release()
+    {
+        if (--Refs == 0) {
+            if (Done) CloseHandle(Done);
+            delete this;
+        }
+    }
+};
+
+constexpr UINT WM_UPDATE_REPORT = WM_APP + 1; // lParam: TReport*
+constexpr UINT WM_UPDATE_DONE = WM_APP + 2;   // the check has ended: the window goes
+constexpr const wchar_t* ReportClass = L"LumoraUpdateReport";
+
+LRESULT CALLBACK ReportWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L)
+{
+    switch (Msg) {
+    case WM_UPDATE_REPORT: {
+        auto* R = reinterpret_cast<TReport*>(L);
+        int Expected = rsPending;
+        if (R->State.compare_exchange_strong(Expected, rsShowing)) {
+            try {
+                ShowMessageBox(GetActiveWindow(), L"Checking for Update: " + R->Text, ProductName,
+                               MB_ICONERROR | MB_OK);
+            } catch (...) {
+            }
+            R->State = rsDone;
+            SetEvent(R->Done);
+        }
+        R->Release();
+        return 1;
+    }
+    case WM_UPDATE_DONE:
+        DestroyWindow(Wnd);
+        return 1;
+    }
+    return DefWindowProcW(Wnd, Msg, W, L);
+}
+
+// The class goes with the module, so that a later load finds its own.
+struct TReportClass {
+    ATOM Atom = 0;
+    TReportClass()
+    {
+        WNDCLASSEXW C{};
+        C.cbSize = sizeof C;
+        C.lpfnWndProc = ReportWndProc;
+        C.hInstance = ModuleOfThisCode(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT);
+        C.lpszClassName = ReportClass;
+        Atom = RegisterClassExW(&C);
+    }
+    ~TReportClass()
+    {
+        if (Atom) UnregisterClassW(ReportClass, ModuleOfThisCode(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT));
+    }
+};
+
+HWND CreateReportWindow()
+{
+    static TReportClass Class;
+    return CreateWindowExW(0, ReportClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           ModuleOfThisCode(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT), nullptr);
+}
+
+bool SendBounded(HWND Wnd, UINT Msg, LPARAM L, DWORD Wait)
+{
+    DWORD_PTR Result = 0;
+    return SendMessageTimeoutW(Wnd, Msg, 0, L, SMTO_NORMAL | SMTO_ABORTIFHUNG, Wait, &Result) != 0;
+}
+
+std::wstring Widen(const char* S) { return platform::Utf8ToWide(S ? S : ""); }
+
+} // namespace
+
+EOSError::EOSError(DWORD Code, const std::wstring& Message)
+    : std::runtime_error("system error " + std::to_string(Code)), Code(Code), Message(Message)
+{
+}
+
+void RaiseLastOSError()
+{
+    const DWORD Code = GetLastError();
+    std::wstring Text = L"System error " + std::to_wstring(Code);
+    const std::wstring Sys = SystemErrorText(Code);
+    if (!Sys.empty()) Text += L": " + Sys;
+    throw EOSError(Code, Text);
+}
+
+std::wstring UpdateFeedUrl()
+{
+    std::vector<wchar_t> Buf(1024);
+    for (;;) {
+        const DWORD N = GetPrivateProfileStringW(L"Lumora", L"UpdateUrl", L"", Buf.data(),
+                                                 static_cast<DWORD>(Buf.size()), HostIniPath().c_str());
+        if (N + 1 < Buf.size()) return N ? std::wstring(Buf.data(), N) : std::wstring(UpdateUrl);
+        Buf.resize(Buf.size() * 4);
+    }
+}
+
+bool StartUpdateCheck()
+{
+    try {
+        return TApplicationUpdater::Create(rmCheckForUpdate, true, false, UpdateFeedUrl());
+    } catch (...) {
+        return false;
+    }
+}
+
+int UpdateChecksRunning() { return Running; }
+
+// ---- the thread ----
+
+TApplicationUpdater::TApplicationUpdater(TRunMode runMode, bool isInteractive, bool innoSetup,
+                                         const std::wstring& FeedUrl, DWORD ReportWait)
+    : Mode(runMode), Interactive(isInteractive), IsInnoSetup(innoSetup), FUrl(FeedUrl), FReportWait(ReportWait)
+{
+}
+
+TApplicationUpdater::~TApplicationUpdater()
+{
+    if (FUiThread) CloseHandle(FUiThread);
+}
+
+bool TApplicationUpdater::Create(TRunMode runMode, bool isInteractive, bool innoSetup, const std::wstring& FeedUrl,
+                                 DWORD ReportWait)
+{
+    auto* U = new TApplicationUpdater(runMode, isInteractive, innoSetup, FeedUrl, ReportWait);
+    // Taken here, before the thread exists, so the host cannot unload the
+    // library between the start of the thread and its first step.
+    U->FModule = ModuleOfThisCode(0);
+    U->FReportWindow = CreateReportWindow();
+    U->FUiThread = OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId());
+    ++Running;
+    HANDLE T = CreateThread(nullptr, 0, ThreadProc, U, 0, nullptr);
+    if (!T) {
+        --Running;
+        if (U->FReportWindow) DestroyWindow(U->FReportWindow);
+        if (U->FModule) FreeLibrary(U->FModule);
+        delete U;
+        return false;
+    }
+    CloseHandle(T);
+    return true;
+}
+
+DWORD WINAPI TApplicationUpdater::ThreadProc(void* Self)
+{
+    auto* U = static_cast<TApplicationUpdater*>(Self);
+    const HMODULE Module = U->FModule;
+    U->Execute();
+    U->CloseReportWindow();
+    delete U;
+    --Running;
+    // Our code must stay loaded until this thread has left it.
+    if (Module) FreeLibraryAndExitThread(Module, 0);
+    return 0;
+}
+
+void TApplicationUpdater::Execute()
+{
+    // COM for the shell's open verb and OLE for the feed, on this thread only.
+    const HRESULT Ole = OleInitialize(nullptr);
+    try {
+        if (Mode == rmCheckForUpdate) CheckForUpdate();
+    } catch (const EOSError& E) {
+        HandleException(E.Message);
+    } catch (const std::exception& E) {
+        HandleException(Widen(E.what()));
+    } catch (...) {
+    }
+    if (SUCCEEDED(Ole)) OleUninitialize();
+}
+
+void TApplicationUpdater::HandleException(const std::wstring& Message)
+{
+    // Only a name that cannot be resolved is worth telling; everything else stays silent.
+    if (Message.find(L"12007") == std::wstring::npos || !FReportWindow) return;
+    TReport* R = nullptr;
+    try {
+        R = new TReport;
+        R->Text = Message;
+    } catch (...) {
+        delete R;
+        return;
+    }
+    const bool Sent = SendBounded(FReportWindow, WM_UPDATE_REPORT, reinterpret_cast<LPARAM>(R), FReportWait);
+    int Expected = rsPending;
+    if (R->State.compare_exchange_strong(Expected, rsAbandoned)) {
+        // Not taken in time. A window that is gone will never take it either.
+        if (!Sent && !IsWindow(FReportWindow)) R->Release();
+    } else if (Expected == rsShowing) {
+        // The user-interface thread shows it: wait for OK while that thread lives.
+        HANDLE Waits[] = {R->Done, FUiThread};
+        WaitForMultipleObjects(FUiThread ? 2 : 1, Waits, FALSE, INFINITE);
+    }
+    R->Release();
+}
+
+void TApplicationUpdater::CloseReportWindow()
+{
+    if (!FReportWindow) return;
+    // A window that outlives the check (its thread did not answer) would run this
+    // module's code on a late message: keep the module loaded for good then.
+    if (!SendBounded(FReportWindow, WM_UPDATE_DONE, 0, FReportWait) && IsWindow(FReportWindow)) {
+        HMODULE Pinned = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                           reinterpret_cast<LPCWSTR>(&ReportWndProc), &Pinned);
+    }
+    FReportWindow = nullptr;
+}
+
+int TApplicationUpdater::Box(const std::wstring& Text, UINT Flags) const
+{
+    return ShowMessageBox(nullptr, Text, ProductName, Flags);
+}
+
+void TApplicationUpdater::Open(const std::wstring& Address) const
+{
+    if (IsWebAddress(Address)) ShellOpen(nullptr, Address, L"", L"", SW_SHOWNORMAL);
+}
+
+void TApplicationUpdater::CheckForUpdate()
+{
+    currentVersion = StrToVersion(ProductVersion);
+    innoSetupVersion = GetInnoSetupVersion();
+    nsisVersion = GetNsisVersion();
+
+    std::wstring FileName;
+    if (!DownloadFile(FUrl, FileName)) return;
+
+    // From here on a failure ends the check without a word.
+    try {
+        std::string Bytes;
+        TVersionFeed Feed;
+        if (!platform::ReadFileBytes(FileName, Bytes) || !Feed.Load(Bytes)) return;
+        TDownloadInfo P, I, N;
+        P.isError = ReadAppInfo(Feed, P, IsInnoSetup ? L"appinfo\\lm-inno" : L"appinfo\\lm-nsis");
+        I.isError = ReadAppInfo(Feed, I, L"appinfo\\inno");
+        N.isError = ReadAppInfo(Feed, N, L"appinfo\\nsis");
+
+        if (!IsUsableProductRecord(P)) {
+            if (Interactive) Box(L"Error while looking for the newest version!", MB_ICONERROR | MB_OK);
+        } else if (CompareVersion(currentVersion, P.version) == -1) {
+            const std::wstring Text = FormatUpdateMessage(P, P.text);
+            if (Interactive) {
+                const int Answer = Box(Text, MB_ICONQUESTION | MB_YESNOCANCEL);
+                if (Answer == IDYES) Open(P.installer);
+                else if (Answer == IDNO) Open(P.url);
+            }
+        }
+        if (IsInnoSetup) CheckComponent(true, P, I, innoSetupVersion);
+        else CheckComponent(false, P, N, nsisVersion);
+    } catch (...) {
+    }
+}
+
+void TApplicationUpdater::CheckComponent(bool IsInno, const TDownloadInfo& P, const TDownloadInfo& C,
+                                         const TVersion& Installed)
+{
+    if (!IsUsableComponentRecord(C)) {
+        if (Interactive)
+            Box(IsInno ? L"Error while looking for the Inno Setup details!" : L"Error while looking for the NSIS details!",
+                MB_ICONERROR | MB_OK);
+        return;
+    }
+    if (CompareVersion(Installed, C.version) != -1) return;
+    // The component's own placeholders first, so "%NSIS_%NAME%" is gone before "%NAME%" is looked for.
+    std::wstring Text = FormatComponentMessage(IsInno, IsInno ? L"%INNO_" : L"%NSIS_", C, C.text, Installed);
+    Text = FormatUpdateMessage(P, Text);
+    if (Box(Text, MB_ICONQUESTION | MB_OKCANCEL) == IDOK && Interactive) Open(C.url);
+}
+
+// ---- the download ----
+
+std::wstring TApplicationUpdater::GetTempDir()
+{
+    std::vector<wchar_t> Buf(MAX_PATH + 1);
+    for (;;) {
+        const DWORD N = GetTempPathW(static_cast<DWORD>(Buf.size()), Buf.data());
+        if (N == 0) return L"";
+        if (N < Buf.size()) return std::wstring(Buf.data(), N);
+        Buf.resize(N + 1);
+    }
+}
+
+std::wstring TApplicationUpdater::GetUrlCacheFile(const std::wstring& URL)
+{
+    DWORD Size = 0;
+    if (GetUrlCacheEntryInfoW(URL.c_str(), nullptr, &Size) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return L"";
+    std::vector<std::uint64_t> Buf(Size / sizeof(std::uint64_t) + 1);
+    auto* Entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(Buf.data());
+    DWORD Size2 = static_cast<DWORD>(Buf.size() * sizeof(std::uint64_t));
+    if (!GetUrlCacheEntryInfoW(URL.c_str(), Entry, &Size2) || !Entry->lpszLocalFileName) return L"";
+    return Entry->lpszLocalFileName;
+}
+
+bool TApplicationUpdater::DownloadFile(const std::wstring& URL, std::wstring& FileName)
+{
+    FileName = GetTempDir() + L"version.xml";
+    if (platform::FileExists(FileName)) DeleteFileW(FileName.c_str());
+    Sleep(123);
+    // A copy in the Internet cache would answer the request instead of the server.
+    const std::wstring Cached = GetUrlCacheFile(URL);
+    if (!Cached.empty() && platform::FileExists(Cached)) DeleteFileW(Cached.c_str());
+    FileName = GetTempDir() + L"version.xml";
+    Sleep(123);
+
+    TInternetHandle Net, Url;
+    Net.H = InternetOpenW(URL.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    if (!Net.H) RaiseLastOSError();
+    Url.H = InternetOpenUrlW(Net.H, URL.c_str(), nullptr, 0, 0, 0);
+    if (!Url.H) RaiseLastOSError();
+    // An error page is not the feed: only a complete answer counts as downloaded.
+    DWORD Status = 0, Len = sizeof Status;
+    if (HttpQueryInfoW(Url.H, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &Status, &Len, nullptr) &&
+        Status != HTTP_STATUS_OK)
+        return false;
+    TFileHandle File;
+    File.H = CreateFileW(FileName.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+    if (File.H == INVALID_HANDLE_VALUE) RaiseLastOSError();
+
+    char Block[1024];
+    for (;;) {
+        DWORD Read = 0, Written = 0;
+        if (!InternetReadFile(Url.H, Block, sizeof Block, &Read)) return false;
+        if (Read == 0) return true;
+        if (!WriteFile(File.H, Block, Read, &Written, nullptr) || Written != Read) return false;
+    }
+}
+
+// ---- the registry ----
+
+namespace {
+struct TRegKey {
+    HKEY H = nullptr;
+    ~TRegKey()
+    {
+        if (H) RegCloseKey(H);
+    }
+};
+
+// The key opened for reading; false when it is not there.
+bool OpenForReading(HKEY Root, const std::wstring& Key, TRegKey& K)
+{
+    return RegOpenKeyExW(Root, Key.c_str(), 0, KEY_READ, &K.H) == ERROR_SUCCESS;
+}
+
+void Check(LONG R)
+{
+    if (R != ERROR_SUCCESS) throw EOSError(static_cast<DWORD>(R), L"registry");
+}
+} // namespace
+
+std::wstring TApplicationUpdater::ReadStringFromRegistry(HKEY Root, const std::wstring& Key, const std::wstring& Name)
+{
+    try {
+        TRegKey K;
+        if (!OpenForReading(Root, Key, K)) return L"";
+        const wchar_t* ValueName = Name.empty() ? nullptr : Name.c_str();
+        DWORD Type = 0, Size = 0;
+        LONG R = RegQueryValueExW(K.H, ValueName, nullptr, &Type, nullptr, &Size);
+        if (R == ERROR_FILE_NOT_FOUND) return L""; // a missing string reads as empty
+        Check(R);
+        if (Type != REG_SZ && Type != REG_EXPAND_SZ) throw EOSError(ERROR_INVALID_DATATYPE, L"registry type");
+        std::vector<wchar_t> Buf(Size / sizeof(wchar_t) + 1);
+        for (;;) {
+            Size = static_cast<DWORD>(Buf.size() * sizeof(wchar_t));
+            R = RegQueryValueExW(K.H, ValueName, nullptr, &Type, reinterpret_cast<BYTE*>(Buf.data()), &Size);
+            if (R != ERROR_MORE_DATA) break;
+            Buf.resize(Buf.size() * 2);
+        }
+        Check(R);
+        std::wstring Value(Buf.data(), Size / sizeof(wchar_t));
+        while (!Value.empty() && Value.back() == L'\0') Value.pop_back();
+        return Value;
+    } catch (...) {
+        ShowMessageBox(nullptr, L"Exception in ToolsAPIUtils.ReadStringFromRegistry()!", HostName, MB_ICONERROR | MB_OK);
+        return L"";
+    }
+}
+
+int TApplicationUpdater::ReadIntFromRegistry(HKEY Root, const std::wstring& Key, const std::wstring& Name)
+{
+    try {
+        TRegKey K;
+        if (!OpenForReading(Root, Key, K)) return 0;
+        DWORD Type = 0, Value = 0, Size = sizeof Value;
+        Check(RegQueryValueExW(K.H, Name.empty() ? nullptr : Name.c_str(), nullptr, &Type,
+                               reinterpret_cast<BYTE*>(&Value), &Size));
+        if (Type != REG_DWORD || Size != sizeof Value) throw EOSError(ERROR_INVALID_DATATYPE, L"registry type");
+        return static_cast<int>(Value);
+    } catch (...) {
+        ShowMessageBox(nullptr, L"Exception in ToolsAPIUtils.ReadIntFromRegistry()!", HostName, MB_ICONERROR | MB_OK);
+        return 0;
+    }
+}
+
+TVersion TApplicationUpdater::GetInnoSetupVersion()
+{
+    const std::wstring Key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Inno Setup 6_is1";
+    if (ReadStringFromRegistry(HKEY_LOCAL_MACHINE, Key, L"InstallLocation").empty()) return TVersion{};
+    const std::wstring Version = ReadStringFromRegistry(HKEY_LOCAL_MACHINE, Key, L"DisplayVersion");
+    if (Version.empty()) return TVersion{};
+    return StrToVersion(Version + L".0"); // Inno Setup gives three parts
+}
+
+TVersion TApplicationUpdater::GetNsisVersion()
+{
+    const std::wstring Key = L"SOFTWARE\\NSIS";
+    if (ReadStringFromRegistry(HKEY_LOCAL_MACHINE, Key, L"").empty()) return TVersion{};
+    const long long Major = ReadIntFromRegistry(HKEY_LOCAL_MACHINE, Key, L"VersionMajor");
+    const long long Minor = ReadIntFromRegistry(HKEY_LOCAL_MACHINE, Key, L"VersionMinor");
+    const long long Build = ReadIntFromRegistry(HKEY_LOCAL_MACHINE, Key, L"VersionBuild");
+    const long long Revision = ReadIntFromRegistry(HKEY_LOCAL_MACHINE, Key, L"VersionRevision");
+    return MakeVersion(Major, Minor, Build, Revision);
+}

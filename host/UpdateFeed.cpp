@@ -1,0 +1,207 @@
+#include "UpdateFeed.h"
+
+#include "Platform.h"
+#include "UGlobals.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const wchar_t* const LineBreakMarkers[] = {L"<br>", L"\\r\\n", L"\\r", L"\\n"};
+
+wchar_t AsciiUpper(wchar_t C) { return C >= L'a' && C <= L'z' ? static_cast<wchar_t>(C - L'a' + L'A') : C; }
+
+bool SameNoCase(const std::wstring& S, size_t At, const std::wstring& Find)
+{
+    if (S.size() - At < Find.size()) return false;
+    for (size_t I = 0; I < Find.size(); ++I)
+        if (AsciiUpper(S[At + I]) != AsciiUpper(Find[I])) return false;
+    return true;
+}
+
+std::wstring ReplaceLineBreaks(std::wstring S)
+{
+    for (const wchar_t* M : LineBreakMarkers) S = ReplaceAllNoCase(std::move(S), M, L"\r\n");
+    return S;
+}
+
+std::uint8_t VersionPart(long long V)
+{
+    if (V < 0 || V > 255) throw EVersionError("version part out of range");
+    return static_cast<std::uint8_t>(V);
+}
+
+long long DecimalPart(const std::wstring& S)
+{
+    if (S.empty()) throw EVersionError("empty version part");
+    long long V = 0;
+    for (wchar_t C : S) {
+        if (C < L'0' || C > L'9') throw EVersionError("version part is not a number");
+        V = V * 10 + (C - L'0');
+        if (V > 255) throw EVersionError("version part out of range");
+    }
+    return V;
+}
+
+bool IsAuthorityChar(wchar_t C)
+{
+    if ((C >= L'a' && C <= L'z') || (C >= L'A' && C <= L'Z') || (C >= L'0' && C <= L'9')) return true;
+    return std::wstring_view(L"-._~!$&'()*+,;=:@[]%").find(C) != std::wstring_view::npos;
+}
+
+} // namespace
+
+TVersion StrToVersion(const std::wstring& S)
+{
+    std::vector<std::wstring> Parts(1);
+    for (wchar_t C : S) {
+        if (C == L'.') Parts.emplace_back();
+        else Parts.back() += C;
+    }
+    if (Parts.size() != 4) return TVersion{};
+    return MakeVersion(DecimalPart(Parts[0]), DecimalPart(Parts[1]), DecimalPart(Parts[2]), DecimalPart(Parts[3]));
+}
+
+TVersion MakeVersion(long long Major, long long Minor, long long Build, long long Revision)
+{
+    return TVersion{VersionPart(Major), VersionPart(Minor), VersionPart(Build), VersionPart(Revision)};
+}
+
+std::wstring VersionToStr(const TVersion& V)
+{
+    return std::to_wstring(V.Major) + L"." + std::to_wstring(V.Minor) + L"." + std::to_wstring(V.Build) + L"." +
+           std::to_wstring(V.Revision);
+}
+
+int CompareVersion(const TVersion& A, const TVersion& B)
+{
+    const std::uint8_t PA[] = {A.Major, A.Minor, A.Build, A.Revision};
+    const std::uint8_t PB[] = {B.Major, B.Minor, B.Build, B.Revision};
+    for (int I = 0; I < 4; ++I) {
+        if (PA[I] < PB[I]) return -1;
+        if (PA[I] > PB[I]) return 1;
+    }
+    return 0;
+}
+
+std::wstring ReplaceAllNoCase(std::wstring S, const std::wstring& Find, const std::wstring& By)
+{
+    if (Find.empty()) return S;
+    std::wstring Out;
+    size_t I = 0;
+    while (I < S.size()) {
+        if (SameNoCase(S, I, Find)) {
+            Out += By;
+            I += Find.size();
+        } else {
+            Out += S[I++];
+        }
+    }
+    return Out;
+}
+
+std::wstring FormatUpdateMessage(const TDownloadInfo& Info, const std::wstring& Template)
+{
+    const std::pair<const wchar_t*, std::wstring> Fields[] = {
+        {L"%NAME%", ProductName},
+        {L"%CURRENT_VERSION%", ProductBuild},
+        {L"%DETAIL%", Info.detail},
+        {L"%LATEST_VERSION%", VersionToStr(Info.version)},
+        {L"%PURCHASE%", L""},
+        {L"%DATE%", Info.date},
+        {L"%URL%", Info.url},
+        {L"%INSTALLER%", Info.installer},
+        {L"%EMAIL%", Info.email},
+    };
+    std::wstring S = Template;
+    for (const auto& [Placeholder, Value] : Fields) S = ReplaceAllNoCase(std::move(S), Placeholder, Value);
+    return ReplaceLineBreaks(std::move(S));
+}
+
+std::wstring FormatComponentMessage(bool IsInno, const std::wstring& Prefix, const TDownloadInfo& Info,
+                                    const std::wstring& Template, const TVersion& Installed)
+{
+    const std::pair<const wchar_t*, std::wstring> Fields[] = {
+        {L"%NAME%", IsInno ? L"Inno Setup" : L"NSIS"},
+        {L"%CURRENT_VERSION%", VersionToStr(Installed)},
+        {L"%DETAIL%", Info.detail},
+        {L"%LATEST_VERSION%", VersionToStr(Info.version)},
+        {L"%DATE%", Info.date},
+        {L"%URL%", Info.url},
+        {L"%INSTALLER%", Info.installer},
+        {L"%EMAIL%", Info.email},
+    };
+    std::wstring S = Template;
+    for (const auto& [Placeholder, Value] : Fields) S = ReplaceAllNoCase(std::move(S), Prefix + Placeholder, Value);
+    return ReplaceLineBreaks(std::move(S));
+}
+
+bool IsWebAddress(const std::wstring& S)
+{
+    size_t Start;
+    if (SameNoCase(S, 0, L"http://")) Start = 7;
+    else if (SameNoCase(S, 0, L"https://")) Start = 8;
+    else return false;
+    // No blanks, controls, backslashes or quotes anywhere: the shell must see one plain address.
+    for (wchar_t C : S)
+        if (C <= 0x20 || (C >= 0x7F && C <= 0x9F) || C == L'\\' || C == L'"') return false;
+    const size_t End = std::min(S.find_first_of(L"/?#", Start), S.size());
+    if (End == Start) return false;
+    for (size_t I = Start; I < End; ++I)
+        if (!IsAuthorityChar(S[I])) return false;
+    return true;
+}
+
+bool IsUsableProductRecord(const TDownloadInfo& Info)
+{
+    return !Info.isError && IsWebAddress(Info.installer) && IsWebAddress(Info.url);
+}
+
+bool IsUsableComponentRecord(const TDownloadInfo& Info) { return !Info.isError && IsWebAddress(Info.url); }
+
+TVersionFeed::TVersionFeed() : FDoc(std::make_unique<pugi::xml_document>()) {}
+
+TVersionFeed::~TVersionFeed() = default;
+
+bool TVersionFeed::Load(const std::string& Bytes)
+{
+    return static_cast<bool>(FDoc->load_buffer(Bytes.data(), Bytes.size()));
+}
+
+bool TVersionFeed::ElementText(const std::wstring& Path, std::wstring& Text) const
+{
+    pugi::xml_node Node = *FDoc;
+    size_t Start = 0;
+    for (;;) {
+        const size_t End = std::min(Path.find(L'\\', Start), Path.size());
+        Node = Node.child(platform::WideToUtf8(Path.substr(Start, End - Start)).c_str());
+        if (!Node) return false;
+        if (End == Path.size()) break;
+        Start = End + 1;
+    }
+    Text = platform::Utf8ToWide(Node.text().get());
+    return true;
+}
+
+bool ReadAppInfo(const TVersionFeed& Doc, TDownloadInfo& Info, const std::wstring& Path)
+{
+    Info = TDownloadInfo{};
+    std::wstring Version;
+    if (!Doc.ElementText(Path + L"\\version", Version)) return true;
+    try {
+        Info.version = StrToVersion(Version);
+    } catch (const EVersionError&) {
+        return true;
+    }
+    std::pair<const wchar_t*, std::wstring*> Fields[] = {
+        {L"url", &Info.url},   {L"email", &Info.email},   {L"installer", &Info.installer}, {L"date", &Info.date},
+        {L"text", &Info.text}, {L"detail", &Info.detail}, {L"release", &Info.release},
+    };
+    for (auto& [Name, Field] : Fields)
+        if (!Doc.ElementText(Path + L"\\" + Name, *Field)) return true;
+    return false;
+}

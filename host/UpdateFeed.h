@@ -1,0 +1,86 @@
+#pragma once
+// The version feed of the update check and its version arithmetic: reading
+// the records, comparing versions and filling the message templates. Portable;
+// the worker thread in ApplicationUpdater does the network and the boxes.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace pugi {
+class xml_document;
+}
+
+struct TVersion {
+    std::uint8_t Major = 0;
+    std::uint8_t Minor = 0;
+    std::uint8_t Build = 0;
+    std::uint8_t Revision = 0;
+    bool operator==(const TVersion&) const = default;
+};
+static_assert(sizeof(TVersion) == 4);
+
+// One record of the feed.
+struct TDownloadInfo {
+    bool isError = false; // reading the record failed
+    TVersion version;
+    std::wstring detail;
+    std::wstring installer; // address of the installer to download
+    std::wstring url;       // address of the page to open
+    std::wstring email;
+    std::wstring date;
+    std::wstring release; // read, shown nowhere
+    std::wstring text;    // the message template
+};
+
+// A version text with a part that is not a decimal number or lies outside 0 to 255.
+class EVersionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Four dotted decimal parts; any other number of parts gives 0.0.0.0. Throws EVersionError.
+TVersion StrToVersion(const std::wstring& S);
+// The four parts of a version read elsewhere (the registry); throws EVersionError outside 0 to 255.
+TVersion MakeVersion(long long Major, long long Minor, long long Build, long long Revision);
+std::wstring VersionToStr(const TVersion& V);
+// -1 when B is newer, 1 when A is newer, 0 when equal.
+int CompareVersion(const TVersion& A, const TVersion& B);
+
+// Every occurrence of Find replaced, ASCII letters matched whatever their case.
+std::wstring ReplaceAllNoCase(std::wstring S, const std::wstring& Find, const std::wstring& By);
+// The product placeholders (%NAME%, %LATEST_VERSION%, ...) and the line-break markers.
+std::wstring FormatUpdateMessage(const TDownloadInfo& Info, const std::wstring& Template);
+// The component placeholders: Prefix followed by a product placeholder ("%NSIS_%NAME%"),
+// Installed filling the current version; then the line-break markers.
+std::wstring FormatComponentMessage(bool IsInno, const std::wstring& Prefix, const TDownloadInfo& Info,
+                                    const std::wstring& Template, const TVersion& Installed);
+
+// An absolute http or https address: the only kind the check hands to the shell.
+bool IsWebAddress(const std::wstring& S);
+// A product record the check may act on: read completely, with web addresses to open.
+bool IsUsableProductRecord(const TDownloadInfo& Info);
+// A component record the check may act on: read completely, with a web page to open.
+bool IsUsableComponentRecord(const TDownloadInfo& Info);
+
+// The loaded feed. Elements are found by a backslash path of element names
+// starting at the document, so the first name is the root element ("appinfo\nsis").
+class TVersionFeed {
+public:
+    TVersionFeed();
+    ~TVersionFeed();
+    TVersionFeed(const TVersionFeed&) = delete;
+    TVersionFeed& operator=(const TVersionFeed&) = delete;
+
+    bool Load(const std::string& Bytes); // false when the text is not a well-formed document
+    // The text of the element at Path; false when an element of the path is missing.
+    bool ElementText(const std::wstring& Path, std::wstring& Text) const;
+
+private:
+    std::unique_ptr<pugi::xml_document> FDoc;
+};
+
+// Fills Info from the record element Path (version, url, email, installer, date,
+// text, detail, release, in that order). The first element that is missing or a
+// version that cannot be read ends the reading; the result is true when it failed.
+bool ReadAppInfo(const TVersionFeed& Doc, TDownloadInfo& Info, const std::wstring& Path);

@@ -1,0 +1,151 @@
+#include "LoopbackServer.h"
+
+#include <ws2tcpip.h>
+
+#include <chrono>
+
+namespace {
+struct TWinsock {
+    TWinsock()
+    {
+        WSADATA D;
+        WSAStartup(MAKEWORD(2, 2), &D);
+    }
+};
+
+SOCKET ListenOnLoopback(unsigned short& Port)
+{
+    static TWinsock Winsock;
+    SOCKET S = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in A{};
+    A.sin_family = AF_INET;
+    A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    A.sin_port = 0;
+    int Len = sizeof A;
+    if (S == INVALID_SOCKET || bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0 || listen(S, 8) != 0 ||
+        getsockname(S, reinterpret_cast<sockaddr*>(&A), &Len) != 0) {
+        if (S != INVALID_SOCKET) closesocket(S);
+        return INVALID_SOCKET;
+    }
+    Port = ntohs(A.sin_port);
+    return S;
+}
+} // namespace
+
+unsigned short ClosedLoopbackPort()
+{
+    unsigned short Port = 0;
+    SOCKET S = ListenOnLoopback(Port);
+    if (S != INVALID_SOCKET) closesocket(S); // the port is free again and nobody listens
+    return Port;
+}
+
+TLoopbackServer::TLoopbackServer(int MaxRequests) : FMaxRequests(MaxRequests)
+{
+    FListen = ListenOnLoopback(FPort);
+    if (FListen != INVALID_SOCKET) FThread = std::thread([this] { Run(); });
+}
+
+TLoopbackServer::~TLoopbackServer()
+{
+    {
+        std::lock_guard<std::mutex> G(FLock);
+        FStop = true;
+        FHold = false;
+    }
+    FChanged.notify_all();
+    if (FThread.joinable()) FThread.join();
+    if (FListen != INVALID_SOCKET) closesocket(FListen);
+}
+
+void TLoopbackServer::Serve(const std::string& Path, const std::string& Body)
+{
+    std::lock_guard<std::mutex> G(FLock);
+    FBodies[Path] = Body;
+}
+
+void TLoopbackServer::Hold()
+{
+    std::lock_guard<std::mutex> G(FLock);
+    FHold = true;
+}
+
+void TLoopbackServer::Release()
+{
+    {
+        std::lock_guard<std::mutex> G(FLock);
+        FHold = false;
+    }
+    FChanged.notify_all();
+}
+
+std::wstring TLoopbackServer::Url(const std::string& Path) const
+{
+    return L"http://127.0.0.1:" + std::to_wstring(FPort) + L"/" + std::wstring(Path.begin(), Path.end());
+}
+
+std::vector<std::string> TLoopbackServer::Requests()
+{
+    std::lock_guard<std::mutex> G(FLock);
+    return FRequests;
+}
+
+bool TLoopbackServer::WaitForRequests(size_t Count, DWORD TimeoutMs)
+{
+    std::unique_lock<std::mutex> G(FLock);
+    return FChanged.wait_for(G, std::chrono::milliseconds(TimeoutMs), [&] { return FRequests.size() >= Count; });
+}
+
+void TLoopbackServer::Run()
+{
+    for (int Served = 0; Served < FMaxRequests && !FStop;) {
+        fd_set R;
+        FD_ZERO(&R);
+        FD_SET(FListen, &R);
+        timeval T{0, 50 * 1000};
+        if (select(0, &R, nullptr, nullptr, &T) <= 0) continue;
+        SOCKET S = accept(FListen, nullptr, nullptr);
+        if (S == INVALID_SOCKET) continue;
+        ++Served;
+        Answer(S);
+        shutdown(S, SD_BOTH);
+        closesocket(S);
+    }
+}
+
+void TLoopbackServer::Answer(SOCKET S)
+{
+    DWORD Timeout = 2000;
+    setsockopt(S, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&Timeout), sizeof Timeout);
+    std::string Request;
+    char Buf[1024];
+    while (Request.find("\r\n\r\n") == std::string::npos && Request.size() < 16384) {
+        const int N = recv(S, Buf, sizeof Buf, 0);
+        if (N <= 0) break;
+        Request.append(Buf, N);
+    }
+    const std::string Line = Request.substr(0, Request.find("\r\n"));
+    std::string Path;
+    if (Line.rfind("GET /", 0) == 0) Path = Line.substr(5, Line.find(' ', 5) - 5);
+    std::string Body;
+    bool Found;
+    {
+        std::unique_lock<std::mutex> G(FLock);
+        FRequests.push_back(Line);
+        FChanged.notify_all();
+        FChanged.wait_for(G, std::chrono::seconds(5), [&] { return !FHold || FStop; });
+        auto It = FBodies.find(Path);
+        Found = It != FBodies.end();
+        if (Found) Body = It->second;
+    }
+    if (!Found) Body = "<html><body>Not found</body></html>";
+    const std::string Head = std::string(Found ? "HTTP/1.0 200 OK" : "HTTP/1.0 404 Not Found") +
+                             "\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(Body.size()) +
+                             "\r\nConnection: close\r\n\r\n";
+    const std::string Reply = Head + Body;
+    for (size_t Sent = 0; Sent < Reply.size();) {
+        const int N = send(S, Reply.data() + Sent, static_cast<int>(Reply.size() - Sent), 0);
+        if (N <= 0) break;
+        Sent += N;
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A tiny HTTP server on 127.0.0.1 for the update check's tests: serves the
+// bodies it was given, answers a bounded number of requests, and stops by
+// itself when that number is reached or when it is destroyed.
+#include <winsock2.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TLoopbackServer {
+public:
+    explicit TLoopbackServer(int MaxRequests = 8);
+    ~TLoopbackServer();
+    TLoopbackServer(const TLoopbackServer&) = delete;
+    TLoopbackServer& operator=(const TLoopbackServer&) = delete;
+
+    void Serve(const std::string& Path, const std::string& Body); // other paths get 404
+    void Hold();    // answers wait (at most a few seconds) until Release
+    void Release();
+    std::wstring Url(const std::string& Path) const; // http://127.0.0.1:PORT/Path
+    std::vector<std::string> Requests();              // request lines seen, in order
+    bool WaitForRequests(size_t Count, DWORD TimeoutMs);
+
+private:
+    void Run();
+    void Answer(SOCKET S);
+
+    SOCKET FListen = INVALID_SOCKET;
+    unsigned short FPort = 0;
+    int FMaxRequests;
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::map<std::string, std::string> FBodies;
+    std::vector<std::string> FRequests;
+    bool FHold = false;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+unsigned short ClosedLoopbackPort();

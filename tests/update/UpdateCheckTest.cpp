@@ -1,0 +1,582 @@
+// The update check end to end: real WinInet against a feed served on
+// 127.0.0.1, Wine's registry, real threads. Message boxes and shell opens go
+// through the seams, answered and recorded here from whichever thread shows them.
+#include "ApplicationUpdater.h"
+#include "LoopbackServer.h"
+#include "UGlobals.h"
+#include "Platform.h"
+#include "WinTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace {
+
+struct TBox {
+    std::wstring Text, Caption;
+    UINT Flags = 0;
+    DWORD Thread = 0;
+};
+
+struct TOpen {
+    std::wstring File;
+    HRESULT Apartment = E_FAIL; // CoInitializeEx(STA) on the opening thread: S_FALSE when COM was set up there
+};
+
+// Seams safe for the worker thread: answers from a script (IDCANCEL when it runs out).
+class TRecorder {
+public:
+    explicit TRecorder(std::vector<int> Answers = {}) : FAnswers(Answers.begin(), Answers.end())
+    {
+        Seams().MessageBox = [this](HWND, const std::wstring& Text, const std::wstring& Caption, UINT Flags) {
+            std::lock_guard<std::mutex> G(FLock);
+            FBoxes.push_back(TBox{Text, Caption, Flags, GetCurrentThreadId()});
+            int A = IDCANCEL;
+            if (!FAnswers.empty()) {
+                A = FAnswers.front();
+                FAnswers.pop_front();
+            }
+            return A;
+        };
+        Seams().ShellOpen = [this](const TShellOpen& R) {
+            TOpen O{R.File, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)};
+            if (SUCCEEDED(O.Apartment)) CoUninitialize();
+            std::lock_guard<std::mutex> G(FLock);
+            FOpens.push_back(O);
+            return static_cast<INT_PTR>(42);
+        };
+    }
+    ~TRecorder() { ResetSeams(); }
+    std::vector<TBox> Boxes()
+    {
+        std::lock_guard<std::mutex> G(FLock);
+        return FBoxes;
+    }
+    std::vector<TOpen> Opens()
+    {
+        std::lock_guard<std::mutex> G(FLock);
+        return FOpens;
+    }
+
+private:
+    std::mutex FLock;
+    std::deque<int> FAnswers;
+    std::vector<TBox> FBoxes;
+    std::vector<TOpen> FOpens;
+};
+
+// Runs this thread's messages until Done holds, as the library's modal loops do.
+template <class F> bool PumpUntil(F Done, DWORD TimeoutMs)
+{
+    const DWORD Start = GetTickCount();
+    for (;;) {
+        MSG M;
+        while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&M);
+            DispatchMessageW(&M);
+        }
+        if (Done()) return true;
+        if (GetTickCount() - Start > TimeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+bool ChecksEnded(DWORD TimeoutMs = 15000)
+{
+    return PumpUntil([] { return UpdateChecksRunning() == 0; }, TimeoutMs);
+}
+
+std::string Element(const std::string& Name, const std::string& Text) { return "<" + Name + ">" + Text + "</" + Name + ">"; }
+
+// One record of the feed; the elements from Stop on are left out.
+struct TRecord {
+    std::string Version, Url, Email = "info@lumora.example", Installer, Date = "2022-06-01", Text, Detail = "faster",
+                                 Release = "final";
+    std::string Stop;
+
+    std::string Xml(const std::string& Tag) const
+    {
+        const std::pair<const char*, const std::string*> Parts[] = {
+            {"version", &Version}, {"url", &Url},   {"email", &Email},   {"installer", &Installer},
+            {"date", &Date},       {"text", &Text}, {"detail", &Detail}, {"release", &Release}};
+        std::string S = "<" + Tag + ">";
+        for (const auto& [Name, Value] : Parts) {
+            if (Stop == Name) break;
+            S += Element(Name, *Value);
+        }
+        return S + "</" + Tag + ">";
+    }
+};
+
+TRecord Product(const std::string& Version)
+{
+    return TRecord{Version, "https://www.lumora.example/news", "info@lumora.example",
+                   "https://dl.lumora.example/LumoraSetup.exe", "2022-06-01", "%name% %LATEST_VERSION%&lt;br&gt;%Url%"};
+}
+
+TRecord Nsis(const std::string& Version)
+{
+    return TRecord{Version, "https://nsis.example/download", "", "", "2022-07-01",
+                   "<![CDATA[%NSIS_%NAME% %nsis_%current_version% -> %NSIS_%LATEST_VERSION%\\r\\nfor %NAME%]]>"};
+}
+
+std::string Feed(const TRecord& P, const TRecord& N)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<appinfo>" + P.Xml("lm-nsis") + N.Xml("nsis") +
+           TRecord{"6.2.2.0", "https://inno.example/"}.Xml("inno") + "</appinfo>";
+}
+
+const std::wstring ProductQuestion = L"Lumora for NSIS 20.22.1.1\r\nhttps://www.lumora.example/news";
+const UINT Question3 = MB_ICONQUESTION | MB_YESNOCANCEL;
+const UINT ErrorOk = MB_ICONERROR | MB_OK;
+
+std::wstring IniPath()
+{
+    wchar_t Buf[MAX_PATH * 4];
+    std::wstring P(Buf, GetModuleFileNameW(nullptr, Buf, MAX_PATH * 4));
+    return P.substr(0, P.rfind(L'.')) + L".ini";
+}
+
+void SetDword(HKEY Root, const wchar_t* Key, const wchar_t* Name, DWORD V)
+{
+    RegSetKeyValueW(Root, Key, Name, REG_DWORD, &V, sizeof V);
+}
+
+void SetString(HKEY Root, const wchar_t* Key, const wchar_t* Name, const std::wstring& V)
+{
+    RegSetKeyValueW(Root, Key, Name, REG_SZ, V.c_str(), static_cast<DWORD>((V.size() + 1) * sizeof(wchar_t)));
+}
+
+// Each test gets a temporary folder of its own and a HKEY_LOCAL_MACHINE of its own:
+// a scratch key of Wine's registry that this process sees in its place, holding
+// NSIS as the prefix registers it (3.8.0.0).
+class UpdateCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Temp = ExeDir() + L"\\update-temp-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(Temp.c_str(), nullptr);
+        SetEnvironmentVariableW(L"TMP", Temp.c_str());
+        SetEnvironmentVariableW(L"TEMP", Temp.c_str());
+        Scratch = L"Software\\LumoraUpdateTests\\" + std::to_wstring(GetCurrentProcessId());
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Scratch.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &Machine,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, Machine), ERROR_SUCCESS);
+        InstallNsis(3, 8, 0, 0);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(ChecksEnded()) << "a check still runs";
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        RegCloseKey(Machine);
+        RegDeleteTreeW(HKEY_CURRENT_USER, Scratch.c_str());
+        DeleteFileW(IniPath().c_str());
+        DeleteFileW((Temp + L"\\version.xml").c_str());
+        RemoveDirectoryW(Temp.c_str());
+    }
+
+    static void InstallNsis(DWORD Major, DWORD Minor, DWORD Build, DWORD Revision)
+    {
+        const wchar_t* Key = L"SOFTWARE\\NSIS";
+        SetString(HKEY_LOCAL_MACHINE, Key, nullptr, L"C:\\Program Files\\NSIS");
+        SetDword(HKEY_LOCAL_MACHINE, Key, L"VersionMajor", Major);
+        SetDword(HKEY_LOCAL_MACHINE, Key, L"VersionMinor", Minor);
+        SetDword(HKEY_LOCAL_MACHINE, Key, L"VersionBuild", Build);
+        SetDword(HKEY_LOCAL_MACHINE, Key, L"VersionRevision", Revision);
+    }
+
+    // The feed as the wizard finds it: through the setting beside the host program.
+    static void PointSettingAt(const std::wstring& Url)
+    {
+        WritePrivateProfileStringW(L"Lumora", L"UpdateUrl", Url.c_str(), IniPath().c_str());
+    }
+
+    // One check of the given feed, started as the wizard starts it, to its end.
+    void RunCheck(TLoopbackServer& Server, const std::string& Body)
+    {
+        Server.Serve("version.xml", Body);
+        PointSettingAt(Server.Url("version.xml"));
+        ASSERT_TRUE(StartUpdateCheck());
+        ASSERT_TRUE(ChecksEnded());
+    }
+
+    std::wstring Temp, Scratch;
+    HKEY Machine = nullptr;
+};
+
+// ---- the product record ----
+
+TEST_F(UpdateCheck, NewerProductAsksAndTheAnswerOpensItsAddress)
+{
+    struct TCase {
+        int Answer;
+        const wchar_t* Opened; // nullptr: nothing
+    } Cases[] = {
+        {IDYES, L"https://dl.lumora.example/LumoraSetup.exe"},
+        {IDNO, L"https://www.lumora.example/news"},
+        {IDCANCEL, nullptr},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Answer);
+        TLoopbackServer Server;
+        TRecorder R({C.Answer});
+        RunCheck(Server, Feed(Product("20.22.1.1"), Nsis("3.8.0.0")));
+        const auto Boxes = R.Boxes();
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Text, ProductQuestion);
+        EXPECT_EQ(Boxes[0].Caption, ProductName);
+        EXPECT_EQ(Boxes[0].Flags, Question3);
+        EXPECT_NE(Boxes[0].Thread, GetCurrentThreadId()) << "the worker asks, the wizard stays usable";
+        const auto Opens = R.Opens();
+        ASSERT_EQ(Opens.size(), C.Opened ? 1u : 0u);
+        if (C.Opened) {
+            EXPECT_EQ(Opens[0].File, C.Opened);
+            EXPECT_EQ(Opens[0].Apartment, S_FALSE) << "COM is set up on the worker for the shell";
+        }
+        EXPECT_EQ(Server.Requests().size(), 1u);
+    }
+}
+
+TEST_F(UpdateCheck, VersionsThatAreNotNewerAskNothing)
+{
+    // 20.22.1.0 is this product; three parts read as 0.0.0.0.
+    for (const char* Version : {"20.22.1.0", "20.22.0.9", "1.0.0.0", "20.23.1"}) {
+        SCOPED_TRACE(Version);
+        TLoopbackServer Server;
+        TRecorder R;
+        RunCheck(Server, Feed(Product(Version), Nsis("3.8.0.0")));
+        EXPECT_TRUE(R.Boxes().empty());
+        EXPECT_TRUE(R.Opens().empty());
+        EXPECT_EQ(Server.Requests().size(), 1u) << "the feed was fetched";
+    }
+}
+
+TEST_F(UpdateCheck, UnusableProductRecordsAreReportedAndOpenNothing)
+{
+    struct TCase {
+        const char* Name;
+        TRecord P;
+    } Cases[] = {
+        {"no installer", [] { auto P = Product("20.22.1.1"); P.Stop = "installer"; return P; }()},
+        {"empty installer", [] { auto P = Product("20.22.1.1"); P.Installer = ""; return P; }()},
+        {"part above 255", Product("20.22.256.1")},
+        {"not a number", Product("20.22.one.1")},
+        {"local program", [] { auto P = Product("20.22.1.1"); P.Installer = "C:\\Windows\\System32\\calc.exe"; return P; }()},
+        {"network share", [] { auto P = Product("20.22.1.1"); P.Installer = "\\\\server\\share\\setup.exe"; return P; }()},
+        {"file scheme", [] { auto P = Product("20.22.1.1"); P.Installer = "file:///C:/Windows/notepad.exe"; return P; }()},
+        {"page is a program", [] { auto P = Product("20.22.1.1"); P.Url = "cmd.exe"; return P; }()},
+        {"other scheme", [] { auto P = Product("20.22.1.1"); P.Url = "ms-settings:network"; return P; }()},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TLoopbackServer Server;
+        TRecorder R({IDYES, IDYES});
+        RunCheck(Server, Feed(C.P, Nsis("3.8.0.0")));
+        const auto Boxes = R.Boxes();
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Text, L"Error while looking for the newest version!");
+        EXPECT_EQ(Boxes[0].Caption, ProductName);
+        EXPECT_EQ(Boxes[0].Flags, ErrorOk);
+        EXPECT_TRUE(R.Opens().empty());
+    }
+}
+
+TEST_F(UpdateCheck, NotInteractiveAsksNothingAboutTheProduct)
+{
+    TLoopbackServer Server;
+    TRecorder R({IDYES});
+    Server.Serve("version.xml", Feed(Product("20.22.1.1"), [] { auto N = Nsis("3.8.0.0"); N.Stop = "url"; return N; }()));
+    ASSERT_TRUE(TApplicationUpdater::Create(rmCheckForUpdate, false, false, Server.Url("version.xml")));
+    ASSERT_TRUE(ChecksEnded());
+    EXPECT_TRUE(R.Boxes().empty());
+    EXPECT_TRUE(R.Opens().empty());
+}
+
+// ---- the NSIS record ----
+
+TEST_F(UpdateCheck, NewerNsisNoticeOpensItsPageOnOk)
+{
+    for (int Answer : {IDOK, IDCANCEL}) {
+        TLoopbackServer Server;
+        TRecorder R({Answer});
+        RunCheck(Server, Feed(Product("20.22.1.0"), Nsis("3.9.0.0")));
+        const auto Boxes = R.Boxes();
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Text, L"NSIS 3.8.0.0 -> 3.9.0.0\r\nfor Lumora for NSIS");
+        EXPECT_EQ(Boxes[0].Caption, ProductName);
+        EXPECT_EQ(Boxes[0].Flags, static_cast<UINT>(MB_ICONQUESTION | MB_OKCANCEL));
+        const auto Opens = R.Opens();
+        ASSERT_EQ(Opens.size(), Answer == IDOK ? 1u : 0u);
+        if (Answer == IDOK) EXPECT_EQ(Opens[0].File, L"https://nsis.example/download");
+    }
+}
+
+TEST_F(UpdateCheck, NsisNotInstalledCountsAsZero)
+{
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\NSIS", nullptr);
+    TLoopbackServer Server;
+    TRecorder R;
+    RunCheck(Server, Feed(Product("20.22.1.0"), Nsis("3.8.0.0")));
+    const auto Boxes = R.Boxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, L"NSIS 0.0.0.0 -> 3.8.0.0\r\nfor Lumora for NSIS");
+}
+
+TEST_F(UpdateCheck, UnusableNsisRecordIsReportedAfterTheProductQuestion)
+{
+    struct TCase {
+        const char* Stop;
+        const char* Url;
+    } Cases[] = {{"url", ""}, {"email", ""}, {"release", ""}, {"", "C:\\Program Files\\NSIS\\makensis.exe"}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::string(C.Stop) + C.Url);
+        auto N = Nsis("3.9.0.0");
+        N.Stop = C.Stop;
+        if (*C.Url) N.Url = C.Url;
+        TLoopbackServer Server;
+        TRecorder R({IDCANCEL, IDOK});
+        RunCheck(Server, Feed(Product("20.22.1.1"), N));
+        const auto Boxes = R.Boxes();
+        ASSERT_EQ(Boxes.size(), 2u);
+        EXPECT_EQ(Boxes[0].Text, ProductQuestion);
+        EXPECT_EQ(Boxes[1].Text, L"Error while looking for the NSIS details!");
+        EXPECT_EQ(Boxes[1].Flags, ErrorOk);
+        EXPECT_TRUE(R.Opens().empty());
+    }
+}
+
+// ---- the installed versions in the registry ----
+
+TEST_F(UpdateCheck, RegistryReads)
+{
+    TRecorder R;
+    using U = TApplicationUpdater;
+    const wchar_t* Key = L"SOFTWARE\\LumoraProbe";
+    SetString(HKEY_LOCAL_MACHINE, Key, L"Text", L"value");
+    SetString(HKEY_LOCAL_MACHINE, Key, nullptr, L"default");
+    SetDword(HKEY_LOCAL_MACHINE, Key, L"Number", 77);
+    EXPECT_EQ(U::ReadStringFromRegistry(HKEY_LOCAL_MACHINE, Key, L"Text"), L"value");
+    EXPECT_EQ(U::ReadStringFromRegistry(HKEY_LOCAL_MACHINE, Key, L""), L"default");
+    EXPECT_EQ(U::ReadStringFromRegistry(HKEY_LOCAL_MACHINE, Key, L"Missing"), L"");
+    EXPECT_EQ(U::ReadStringFromRegistry(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Nowhere", L"Text"), L"");
+    EXPECT_EQ(U::ReadIntFromRegistry(HKEY_LOCAL_MACHINE, Key, L"Number"), 77);
+    EXPECT_EQ(U::ReadIntFromRegistry(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Nowhere", L"Number"), 0);
+    EXPECT_TRUE(R.Boxes().empty()) << "missing keys and strings are no errors";
+
+    EXPECT_EQ(U::ReadStringFromRegistry(HKEY_LOCAL_MACHINE, Key, L"Number"), L"");
+    EXPECT_EQ(U::ReadIntFromRegistry(HKEY_LOCAL_MACHINE, Key, L"Text"), 0);
+    EXPECT_EQ(U::ReadIntFromRegistry(HKEY_LOCAL_MACHINE, Key, L"Missing"), 0);
+    const auto Boxes = R.Boxes();
+    ASSERT_EQ(Boxes.size(), 3u);
+    EXPECT_EQ(Boxes[0].Text, L"Exception in ToolsAPIUtils.ReadStringFromRegistry()!");
+    EXPECT_EQ(Boxes[1].Text, L"Exception in ToolsAPIUtils.ReadIntFromRegistry()!");
+    EXPECT_EQ(Boxes[2].Text, L"Exception in ToolsAPIUtils.ReadIntFromRegistry()!");
+    for (const auto& B : Boxes) {
+        EXPECT_EQ(B.Caption, L"Quillon");
+        EXPECT_EQ(B.Flags, ErrorOk);
+    }
+}
+
+TEST_F(UpdateCheck, InstalledVersions)
+{
+    TRecorder R;
+    using U = TApplicationUpdater;
+    EXPECT_EQ(U::GetNsisVersion(), MakeVersion(3, 8, 0, 0));
+    InstallNsis(3, 10, 1, 2);
+    EXPECT_EQ(U::GetNsisVersion(), MakeVersion(3, 10, 1, 2));
+    InstallNsis(3, 256, 0, 0);
+    EXPECT_THROW(U::GetNsisVersion(), EVersionError);
+
+    const wchar_t* Inno = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Inno Setup 6_is1";
+    EXPECT_EQ(U::GetInnoSetupVersion(), TVersion{});
+    SetString(HKEY_LOCAL_MACHINE, Inno, L"DisplayVersion", L"6.2.1");
+    EXPECT_EQ(U::GetInnoSetupVersion(), TVersion{}) << "no InstallLocation";
+    SetString(HKEY_LOCAL_MACHINE, Inno, L"InstallLocation", L"C:\\Program Files\\Inno Setup 6\\");
+    EXPECT_EQ(U::GetInnoSetupVersion(), MakeVersion(6, 2, 1, 0));
+    SetString(HKEY_LOCAL_MACHINE, Inno, L"DisplayVersion", L"6.2");
+    EXPECT_EQ(U::GetInnoSetupVersion(), TVersion{});
+    SetString(HKEY_LOCAL_MACHINE, Inno, L"DisplayVersion", L"6.2.300");
+    EXPECT_THROW(U::GetInnoSetupVersion(), EVersionError);
+    EXPECT_TRUE(R.Boxes().empty());
+}
+
+TEST_F(UpdateCheck, InstalledVersionOutOfRangeEndsTheCheckBeforeTheDownload)
+{
+    InstallNsis(3, 8, 0, 300);
+    TLoopbackServer Server;
+    TRecorder R;
+    RunCheck(Server, Feed(Product("20.22.1.1"), Nsis("3.9.0.0")));
+    EXPECT_TRUE(Server.Requests().empty());
+    EXPECT_TRUE(R.Boxes().empty());
+}
+
+TEST_F(UpdateCheck, MissingVersionValueShowsItsBoxAndReadsAsZero)
+{
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\NSIS", L"VersionMinor");
+    TLoopbackServer Server;
+    TRecorder R;
+    RunCheck(Server, Feed(Product("20.22.1.0"), Nsis("3.8.0.0")));
+    const auto Boxes = R.Boxes();
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[0].Text, L"Exception in ToolsAPIUtils.ReadIntFromRegistry()!");
+    EXPECT_EQ(Boxes[0].Caption, L"Quillon");
+    EXPECT_EQ(Boxes[1].Text, L"NSIS 3.0.0.0 -> 3.8.0.0\r\nfor Lumora for NSIS");
+}
+
+// ---- the download ----
+
+TEST_F(UpdateCheck, EachCheckFetchesAfreshIntoTheTemporaryFolder)
+{
+    TLoopbackServer Server;
+    TRecorder R;
+    RunCheck(Server, Feed(Product("20.22.1.0"), Nsis("3.8.0.0")));
+    EXPECT_TRUE(R.Boxes().empty());
+    const std::string Newer = Feed(Product("20.22.1.1"), Nsis("3.8.0.0"));
+    RunCheck(Server, Newer);
+    ASSERT_EQ(R.Boxes().size(), 1u) << "the second check saw the new feed, not a cached one";
+    EXPECT_EQ(R.Boxes()[0].Text, ProductQuestion);
+    EXPECT_EQ(Server.Requests().size(), 2u);
+    EXPECT_EQ(TApplicationUpdater::GetTempDir(), Temp + L"\\");
+    EXPECT_EQ(ReadUtf8(Temp + L"\\version.xml"), Newer) << "the feed stays in the temporary folder";
+}
+
+TEST_F(UpdateCheck, DownloadReplacesAnOldFeedFile)
+{
+    TLoopbackServer Server;
+    Server.Serve("feed", "<appinfo/>");
+    const std::wstring Old = Temp + L"\\version.xml";
+    ASSERT_TRUE(platform::WriteFileBytes(Old, "old content that is longer"));
+    std::wstring FileName;
+    ASSERT_TRUE(TApplicationUpdater::DownloadFile(Server.Url("feed"), FileName));
+    EXPECT_EQ(FileName, Old);
+    EXPECT_EQ(ReadUtf8(Old), "<appinfo/>");
+}
+
+TEST_F(UpdateCheck, FailuresOtherThanNameResolutionAreSilent)
+{
+    TLoopbackServer Server;
+    Server.Serve("broken.xml", "<appinfo><lm-nsis><version>20.22.1.1</version>");
+    Server.Serve("page.html", "<html><body><p>maintenance</body></html>");
+    const std::wstring Urls[] = {
+        L"http://127.0.0.1:" + std::to_wstring(ClosedLoopbackPort()) + L"/version.xml", // nobody listens
+        Server.Url("missing.xml"),                                                     // 404 page
+        Server.Url("broken.xml"),
+        Server.Url("page.html"),
+    };
+    for (const auto& Url : Urls) {
+        SCOPED_TRACE(platform::WideToUtf8(Url));
+        TRecorder R({IDYES});
+        PointSettingAt(Url);
+        ASSERT_TRUE(StartUpdateCheck());
+        ASSERT_TRUE(ChecksEnded());
+        EXPECT_TRUE(R.Boxes().empty());
+        EXPECT_TRUE(R.Opens().empty());
+    }
+}
+
+// ---- the report of a name that cannot be resolved ----
+
+const wchar_t* const Unresolvable = L"http://lumora-update.invalid/version.xml";
+
+TEST_F(UpdateCheck, UnresolvableNameIsReportedOnTheUserInterfaceThread)
+{
+    TRecorder R;
+    PointSettingAt(Unresolvable);
+    ASSERT_TRUE(StartUpdateCheck());
+    ASSERT_TRUE(ChecksEnded());
+    const auto Boxes = R.Boxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text.rfind(L"Checking for Update: ", 0), 0u) << platform::WideToUtf8(Boxes[0].Text);
+    EXPECT_NE(Boxes[0].Text.find(L"12007"), std::wstring::npos);
+    EXPECT_EQ(Boxes[0].Caption, ProductName);
+    EXPECT_EQ(Boxes[0].Flags, ErrorOk);
+    EXPECT_EQ(Boxes[0].Thread, GetCurrentThreadId()) << "served by this thread's message loop";
+}
+
+TEST_F(UpdateCheck, ReportDoesNotWaitForAThreadThatIsGone)
+{
+    TRecorder R;
+    std::thread([] { TApplicationUpdater::Create(rmCheckForUpdate, true, false, Unresolvable, 20000); }).join();
+    const DWORD Start = GetTickCount();
+    ASSERT_TRUE(ChecksEnded(10000));
+    EXPECT_LT(GetTickCount() - Start, 5000u) << "no wait for the bound when the window's thread has ended";
+    EXPECT_TRUE(R.Boxes().empty());
+}
+
+TEST_F(UpdateCheck, ReportGivesUpOnAThreadThatDoesNotPump)
+{
+    TRecorder R;
+    ASSERT_TRUE(TApplicationUpdater::Create(rmCheckForUpdate, true, false, Unresolvable, 300));
+    // This thread is busy: no message loop runs while the worker reports.
+    const DWORD Start = GetTickCount();
+    while (UpdateChecksRunning() != 0 && GetTickCount() - Start < 10000) Sleep(20);
+    EXPECT_EQ(UpdateChecksRunning(), 0) << "the worker ended on its own";
+    // The abandoned report comes in late and shows nothing.
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(R.Boxes().empty());
+}
+
+// ---- threads, COM and the module ----
+
+TEST_F(UpdateCheck, ComOfTheStartingThreadIsLeftAlone)
+{
+    TLoopbackServer Server;
+    TRecorder R({IDYES});
+    RunCheck(Server, Feed(Product("20.22.1.1"), Nsis("3.8.0.0")));
+    ASSERT_EQ(R.Opens().size(), 1u);
+    // Not initialised here by the check: a single-threaded apartment can still be chosen.
+    const HRESULT H = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EXPECT_EQ(H, S_OK);
+    if (SUCCEEDED(H)) CoUninitialize();
+}
+
+TEST_F(UpdateCheck, TwoChecksAtOnceEndCleanly)
+{
+    TLoopbackServer Server;
+    TRecorder R;
+    Server.Serve("version.xml", Feed(Product("20.22.1.0"), Nsis("3.8.0.0")));
+    PointSettingAt(Server.Url("version.xml"));
+    ASSERT_TRUE(StartUpdateCheck());
+    ASSERT_TRUE(StartUpdateCheck());
+    EXPECT_TRUE(ChecksEnded());
+    EXPECT_TRUE(R.Boxes().empty());
+}
+
+TEST_F(UpdateCheck, RunningCheckKeepsItsLibraryLoaded)
+{
+    TLoopbackServer Server;
+    Server.Serve("version.xml", Feed(Product("20.22.1.1"), Nsis("3.9.0.0")));
+    Server.Hold();
+    PointSettingAt(Server.Url("version.xml"));
+    HMODULE Probe = LoadLibraryW((ExeDir() + L"\\" UPDATE_PROBE_DLL).c_str());
+    ASSERT_NE(Probe, nullptr);
+    auto Start = reinterpret_cast<BOOL (*)()>(GetProcAddress(Probe, "ProbeStartCheck"));
+    ASSERT_NE(Start, nullptr);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Server.WaitForRequests(1, 5000)) << "the worker is inside the download";
+    FreeLibrary(Probe); // the host lets the library go while the check runs
+    EXPECT_NE(GetModuleHandleW(L"" UPDATE_PROBE_DLL), nullptr);
+    Server.Release();
+    EXPECT_TRUE(PumpUntil([] { return GetModuleHandleW(L"" UPDATE_PROBE_DLL) == nullptr; }, 10000))
+        << "the check gave its reference back";
+}
+
+// ---- the setting ----
+
+TEST_F(UpdateCheck, FeedAddressIsASettingWithTheBuiltInDefault)
+{
+    DeleteFileW(IniPath().c_str());
+    EXPECT_EQ(UpdateFeedUrl(), UpdateUrl);
+    EXPECT_EQ(std::wstring(UpdateUrl).rfind(L"https://", 0), 0u);
+    PointSettingAt(L"http://127.0.0.1:1/feed.xml");
+    EXPECT_EQ(UpdateFeedUrl(), L"http://127.0.0.1:1/feed.xml");
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+// A stand-in for the product library: starts a check from inside a DLL that
+// the test loads and unloads as a host does.
+#include "ApplicationUpdater.h"
+#include "Seam.h"
+
+extern "C" __declspec(dllexport) BOOL ProbeStartCheck()
+{
+    Seams().MessageBox = [](HWND, const std::wstring&, const std::wstring&, UINT) { return IDCANCEL; };
+    Seams().ShellOpen = [](const TShellOpen&) -> INT_PTR { return 42; };
+    return StartUpdateCheck();
+}

@@ -111,8 +111,10 @@ std::wstring ReplaceCase(const std::wstring& S, std::wstring_view Old, std::wstr
     return R.append(S, From);
 }
 
-// Every occurrence of Old replaced, ignoring case.
-std::wstring ReplaceNoCase(const std::wstring& S, std::wstring_view Old, std::wstring_view New)
+// Every occurrence of Old replaced, ignoring case; stops once the result is
+// longer than Limit.
+std::wstring ReplaceNoCase(const std::wstring& S, std::wstring_view Old, std::wstring_view New,
+                           size_t Limit = std::wstring::npos)
 {
     std::wstring U = UpperText(S), UOld = UpperText(Old);
     if (UOld.empty()) return S;
@@ -121,6 +123,7 @@ std::wstring ReplaceNoCase(const std::wstring& S, std::wstring_view Old, std::ws
     for (size_t P = U.find(UOld); P != std::wstring::npos; P = U.find(UOld, From)) {
         R.append(S, From, P - From).append(New);
         From = P + UOld.size();
+        if (R.size() > Limit) return R;
     }
     return R.append(S, From);
 }
@@ -269,7 +272,9 @@ std::wstring TAnalyzer::Resolve(const TScriptLines& SourceData, const std::wstri
             size_t P = FindDefinedName(U, UName);
             if (P == std::wstring_view::npos) continue;
             std::wstring Value = ValueAfter(SourceData, SourceData.Read(I), P, UName.size(), Depth + 1);
-            return ReplaceNoCase(Text, L"${" + Name + L"}", Value);
+            std::wstring R = ReplaceNoCase(Text, L"${" + Name + L"}", Value, MaxValueLength);
+            // A value that would outgrow a line (a define that repeats itself) keeps its reference.
+            return R.size() > MaxValueLength ? Text : R;
         }
     }
     return Text;

@@ -121,6 +121,8 @@ public:
 
     // Nesting of reference resolution: a value met deeper than this keeps its references.
     static constexpr int MaxResolveDepth = 6;
+    // A resolved value is never longer than a line as read.
+    static constexpr size_t MaxValueLength = TScriptLines::MaxReadLength;
 
 private:
     std::wstring ValueAfter(const TScriptLines& SourceData, std::wstring_view Line, size_t Pos, size_t Len,

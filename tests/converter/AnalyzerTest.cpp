@@ -186,6 +186,11 @@ TEST(SymbolResolution, NestingIsBounded)
     EXPECT_EQ(A.GetSymbolFromLine(Chain(20), L"!define X \"${D0}\"", L"X"), L"end") << "each level resolves twice";
     std::wstring Deep = A.GetSymbolFromLine(Chain(300), L"!define X \"${D0}\"", L"X");
     EXPECT_EQ(Deep.substr(0, 3), L"${D") << "a reference met at the bound stays as written";
+    // A define that doubles itself at every level stays within a line.
+    TScriptLines Twice = MakeLines({L"!define T \"${T}${T}${T}${T}\""});
+    std::wstring Grown = A.GetSymbolFromLine(Twice, Twice.Full(0), L"T");
+    EXPECT_LE(Grown.size(), TAnalyzer::MaxValueLength);
+    EXPECT_NE(Grown.find(L"${T}"), std::wstring::npos);
 }
 
 TEST(Identifier, BuiltFromProductDefinesNameAndOutFile)

@@ -140,7 +140,7 @@ void TLoopbackServer::Answer(SOCKET S)
     }
     if (!Found) Body = "<html><body>Not found</body></html>";
     const std::string Head = std::string(Found ? "HTTP/1.0 200 OK" : "HTTP/1.0 404 Not Found") +
-                             "\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(Body.size()) +
+                             "\r\nContent-Type: text/xml\r\nCache-Control: max-age=3600\r\nContent-Length: " + std::to_string(Body.size()) +
                              "\r\nConnection: close\r\n\r\n";
     const std::string Reply = Head + Body;
     for (size_t Sent = 0; Sent < Reply.size();) {

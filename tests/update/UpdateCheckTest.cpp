@@ -457,6 +457,11 @@ TEST_F(UpdateCheck, DownloadReplacesAnOldFeedFile)
     ASSERT_TRUE(TApplicationUpdater::DownloadFile(Server.Url("feed"), FileName));
     EXPECT_EQ(FileName, Old);
     EXPECT_EQ(ReadUtf8(Old), "<appinfo/>");
+    // What the Internet cache kept of it is found, so the next check can remove it.
+    const std::wstring Cached = TApplicationUpdater::GetUrlCacheFile(Server.Url("feed"));
+    ASSERT_FALSE(Cached.empty());
+    EXPECT_EQ(ReadUtf8(Cached), "<appinfo/>");
+    EXPECT_EQ(TApplicationUpdater::GetUrlCacheFile(Server.Url("never-fetched")), L"");
 }
 
 TEST_F(UpdateCheck, FailuresOtherThanNameResolutionAreSilent)

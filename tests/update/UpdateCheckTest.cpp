@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -125,10 +126,17 @@ TRecord Nsis(const std::string& Version)
                    "<![CDATA[%NSIS_%NAME% %nsis_%current_version% -> %NSIS_%LATEST_VERSION%\\r\\nfor %NAME%]]>"};
 }
 
-std::string Feed(const TRecord& P, const TRecord& N)
+TRecord Inno(const std::string& Version)
+{
+    return TRecord{Version, "https://inno.example/", "", "", "2022-08-01",
+                   "%INNO_%NAME% %INNO_%CURRENT_VERSION% -> %INNO_%LATEST_VERSION% for %NAME%"};
+}
+
+std::string Feed(const TRecord& P, const TRecord& N, const TRecord& I = Inno("6.2.2.0"),
+                 const TRecord& InnoProduct = Product("20.22.1.0"))
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<appinfo>" + P.Xml("lm-nsis") + N.Xml("nsis") +
-           TRecord{"6.2.2.0", "https://inno.example/"}.Xml("inno") + "</appinfo>";
+           I.Xml("inno") + InnoProduct.Xml("lm-inno") + "</appinfo>";
 }
 
 const std::wstring ProductQuestion = L"Lumora for NSIS 20.22.1.1\r\nhttps://www.lumora.example/news";
@@ -352,6 +360,46 @@ TEST_F(UpdateCheck, UnusableNsisRecordIsReportedAfterTheProductQuestion)
     }
 }
 
+// ---- the Inno Setup edition ----
+
+TEST_F(UpdateCheck, InnoSetupEditionReadsItsOwnRecords)
+{
+    const wchar_t* Key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Inno Setup 6_is1";
+    SetString(HKEY_LOCAL_MACHINE, Key, L"InstallLocation", L"C:\\Program Files\\Inno Setup 6\\");
+    SetString(HKEY_LOCAL_MACHINE, Key, L"DisplayVersion", L"6.2.1");
+    TLoopbackServer Server;
+    TRecorder R({IDYES, IDOK});
+    // The NSIS records are broken and must not matter here.
+    auto N = Nsis("3.9.0.0");
+    N.Stop = "url";
+    Server.Serve("version.xml", Feed(Product("1.0.0.0"), N, Inno("6.2.2.0"), Product("20.22.1.1")));
+    ASSERT_TRUE(TApplicationUpdater::Create(rmCheckForUpdate, true, true, Server.Url("version.xml")));
+    ASSERT_TRUE(ChecksEnded());
+    const auto Boxes = R.Boxes();
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[0].Text, ProductQuestion) << "from lm-inno";
+    EXPECT_EQ(Boxes[1].Text, L"Inno Setup 6.2.1.0 -> 6.2.2.0 for Lumora for NSIS");
+    EXPECT_EQ(Boxes[1].Flags, static_cast<UINT>(MB_ICONQUESTION | MB_OKCANCEL));
+    const auto Opens = R.Opens();
+    ASSERT_EQ(Opens.size(), 2u);
+    EXPECT_EQ(Opens[0].File, L"https://dl.lumora.example/LumoraSetup.exe");
+    EXPECT_EQ(Opens[1].File, L"https://inno.example/");
+}
+
+TEST_F(UpdateCheck, InnoSetupEditionReportsItsUnusableRecord)
+{
+    TLoopbackServer Server;
+    TRecorder R;
+    auto I = Inno("6.2.2.0");
+    I.Stop = "text";
+    Server.Serve("version.xml", Feed(Product("20.22.1.0"), Nsis("3.8.0.0"), I));
+    ASSERT_TRUE(TApplicationUpdater::Create(rmCheckForUpdate, true, true, Server.Url("version.xml")));
+    ASSERT_TRUE(ChecksEnded());
+    const auto Boxes = R.Boxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, L"Error while looking for the Inno Setup details!");
+}
+
 // ---- the installed versions in the registry ----
 
 TEST_F(UpdateCheck, RegistryReads)
@@ -503,6 +551,30 @@ TEST_F(UpdateCheck, UnresolvableNameIsReportedOnTheUserInterfaceThread)
     EXPECT_EQ(Boxes[0].Caption, ProductName);
     EXPECT_EQ(Boxes[0].Flags, ErrorOk);
     EXPECT_EQ(Boxes[0].Thread, GetCurrentThreadId()) << "served by this thread's message loop";
+}
+
+TEST_F(UpdateCheck, ReportIsServedByAMessageBoxLoop)
+{
+    TRecorder R;
+    PointSettingAt(Unresolvable);
+    ASSERT_TRUE(StartUpdateCheck());
+    // A real message box holds this thread in its modal loop until the check has ended.
+    std::atomic<bool> Ended{false};
+    std::thread Closer([&] {
+        const DWORD Start = GetTickCount();
+        while ((UpdateChecksRunning() != 0 || R.Boxes().empty()) && GetTickCount() - Start < 10000) Sleep(20);
+        Ended = UpdateChecksRunning() == 0;
+        HWND Box = nullptr;
+        while (!(Box = FindWindowW(L"#32770", L"UpdateTestHold")) && GetTickCount() - Start < 15000) Sleep(20);
+        if (Box) PostMessageW(Box, WM_COMMAND, IDOK, 0);
+    });
+    MessageBoxW(nullptr, L"Waiting for the update check", L"UpdateTestHold", MB_OK);
+    Closer.join();
+    EXPECT_TRUE(Ended.load());
+    const auto Boxes = R.Boxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].Text.find(L"12007"), std::wstring::npos);
+    EXPECT_EQ(Boxes[0].Thread, GetCurrentThreadId());
 }
 
 TEST_F(UpdateCheck, ReportDoesNotWaitForAThreadThatIsGone)

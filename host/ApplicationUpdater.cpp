@@ -202,7 +202,12 @@ TApplicationUpdater::~TApplicationUpdater()
 bool TApplicationUpdater::Create(TRunMode runMode, bool isInteractive, bool innoSetup, const std::wstring& FeedUrl,
                                  DWORD ReportWait)
 {
-    auto* U = new TApplicationUpdater(runMode, isInteractive, innoSetup, FeedUrl, ReportWait);
+    TApplicationUpdater* U;
+    try {
+        U = new TApplicationUpdater(runMode, isInteractive, innoSetup, FeedUrl, ReportWait);
+    } catch (...) {
+        return false;
+    }
     // Taken here, before the thread exists, so the host cannot unload the
     // library between the start of the thread and its first step.
     U->FModule = ModuleOfThisCode(0);

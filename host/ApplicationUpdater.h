@@ -42,7 +42,7 @@ public:
     static constexpr DWORD DefaultReportWait = 30000;
 
     // Starts a check with the feed at FeedUrl; the report of a failed name
-    // resolution goes to the calling thread. False when no thread was started.
+    // resolution goes to the calling thread. False when no thread was started; never throws.
     static bool Create(TRunMode runMode, bool isInteractive, bool innoSetup, const std::wstring& FeedUrl,
                        DWORD ReportWait = DefaultReportWait);
 

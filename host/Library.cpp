@@ -2,9 +2,11 @@
 // the library's activation context, and no failure passes back into the host.
 #include "Library.h"
 
+#include "UWizard.h"
 #include "Seam.h"
 #include "UGlobals.h"
 
+#include <memory>
 #include <vector>
 
 std::wstring NSISPath;
@@ -117,16 +119,37 @@ bool ShowConfigDialog()
     return false;
 }
 
-void RunWizard(HWND ParentWnd, const std::wstring& /*NSISPath*/, const std::wstring& /*LMDir*/,
-               const std::wstring& /*HostFile*/, std::wstring& ScriptFileName)
+void RunWizard(HWND ParentWnd, const std::wstring& NSISPath, const std::wstring& LMDir, const std::wstring& HostFile,
+               std::wstring& ScriptFileName)
 {
+    ScriptFileName.clear();
+    std::unique_ptr<TWizardFrm> Frm;
     try {
-        // The wizard window is not part of this build yet: a run chooses no mode.
-        ScriptFileName.clear();
+        Frm = std::make_unique<TWizardFrm>();
+        UWizard::WizardFrm = Frm.get();
+        Frm->SetForm(NSISPath, LMDir, HostFile);
+        if (Frm->ShowModal() == mrOk) {
+            switch (UWizard::ScriptFile.ConvertMode) {
+            case enOpenFile:
+                ConvertScript(ParentWnd, *Frm, ScriptFileName);
+                break;
+            case enNewFile:
+                // The new script: GenerateCode fills the lines, GenerateGraphicsCode writes the
+                // include, and SaveChk saves the lines under SaveDlg's name (skin settings).
+                break;
+            case enNone:
+                break;
+            }
+        }
     } catch (...) {
         ScriptFileName.clear();
-        ShowMessageBox(ParentWnd, L"Error occured in Lumora Wizard for NSIS!", nullptr, MB_ICONERROR | MB_OK);
+        try {
+            ShowMessageBox(ParentWnd, L"Error occured in Lumora Wizard for NSIS!", nullptr, MB_ICONERROR | MB_OK);
+        } catch (...) {
+        }
     }
+    UWizard::WizardFrm = nullptr;
+    Frm.reset();
 }
 
 std::wstring AboutText()

@@ -1,0 +1,149 @@
+// The checks Next runs on the page it leaves. A failed check shows what is
+// missing, puts the focus on the field concerned and keeps the page.
+#include "UWizard.h"
+
+#include "MsgDlg.h"
+#include "Pictures.h"
+#include "Utils.h"
+
+using namespace UWizard;
+
+namespace {
+
+constexpr UINT WarnFlags = MB_OK | MB_ICONWARNING;
+constexpr UINT AskFlags = MB_YESNO | MB_ICONQUESTION;
+
+// An existing file (links followed); a relative path counts from the current folder.
+bool NamesFile(const std::wstring& Path)
+{
+    if (Path.empty()) return false;
+    const DWORD A = GetFileAttributesW(Path.c_str());
+    return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+const std::wstring BackgroundFormat = L"Required format: .bmp, .jpg or .gif file.";
+const std::wstring BackgroundSize = L"Picture dimensions should be 690px (width) x 496px (height).";
+const std::wstring ButtonsFormat = L"Required format: .bmp file (83 x 104 px) with 4 image states - normal, "
+                                   L"focused, pressed, disabled, each state is 83 x 26 px.";
+
+} // namespace
+
+std::wstring ExpandNsisDir(const std::wstring& Path)
+{
+    if (Path.find(L"${NSISDIR}") == std::wstring::npos || NSISPath.empty()) return Path;
+    auto Slash = NSISPath.find_last_of(L"\\/:");
+    const std::wstring Folder = Slash == std::wstring::npos ? std::wstring() : NSISPath.substr(0, Slash + 1);
+    return ReplaceAll(Path, L"${NSISDIR}", Folder);
+}
+
+bool TWizardFrm::WarnAndAbort(const std::wstring& Key, TControl* Control)
+{
+    WarningDlg(GetLangString(Key), WarnFlags);
+    if (Control) Control->SetFocus();
+    return false;
+}
+
+bool TWizardFrm::AnyLanguageChecked()
+{
+    for (int I = 0; I < LangList.Count(); ++I)
+        if (LangList.Checked(I)) return true;
+    return false;
+}
+
+bool TWizardFrm::CheckPicture(TEdit& Field, int Width, int Height, const std::wstring& EmptyMsg,
+                              const std::wstring& SizeQuestion, const std::wstring& UnreadableMsg,
+                              const std::wstring& MissingMsg)
+{
+    const std::wstring Path = Field.Text();
+    if (Path.empty()) {
+        WarningDlg(EmptyMsg, WarnFlags);
+        Field.SetFocus();
+        return false;
+    }
+    if (!NamesFile(Path)) {
+        WarningDlg(MissingMsg, WarnFlags);
+        Field.SetFocus();
+        return false;
+    }
+    TPicture Picture;
+    switch (Picture.LoadFromFile(Path)) {
+    case TPictureStatus::Ok:
+        if (Picture.Width() != Width || Picture.Height() != Height) {
+            if (QuestionDlg(SizeQuestion, AskFlags) != IDYES) {
+                Field.SetFocus();
+                return false;
+            }
+        }
+        return true;
+    case TPictureStatus::CannotOpen:
+        // The file is there but cannot be read (locked): say why and keep the page.
+        ErrorDlg(Picture.ErrorText(), MB_OK | MB_ICONERROR);
+        Field.SetFocus();
+        return false;
+    case TPictureStatus::UnknownFormat:
+    case TPictureStatus::Damaged:
+        break;
+    }
+    // Not a picture that can be measured: reported, but accepted.
+    WarningDlg(UnreadableMsg, WarnFlags);
+    return true;
+}
+
+bool TWizardFrm::ValidatePage()
+{
+    switch (CurrentPage()) {
+    case pgConvertType:
+        if (ScriptFile.ConvertMode == enNone) return WarnAndAbort(L"Please select one option to continue!", nullptr);
+        if (ScriptFile.ConvertMode == enOpenFile && ScriptFile.FileName.empty())
+            return WarnAndAbort(L"Please select valid NSIS script file (*.nsi)!", nullptr);
+        return true;
+    case pgAppInfo:
+        if (NombreEdt.Text().empty()) return WarnAndAbort(L"NoAppName", &NombreEdt);
+        if (VersionEdt.Text().empty()) return WarnAndAbort(L"NoVersion", &VersionEdt);
+        return true;
+    case pgInstOptions:
+        if (ExeEdt.Text().empty()) return WarnAndAbort(L"NoExeInst", &ExeEdt);
+        if (!AnyLanguageChecked()) return WarnAndAbort(L"NoLang", &LangList);
+        if (GuiEdt.ItemIndex() < 0) return WarnAndAbort(L"NoGUI", &GuiEdt);
+        if (CompressEdt.ItemIndex() < 0) return WarnAndAbort(L"NoCompress", &CompressEdt);
+        return true;
+    case pgDirectorio:
+        if (DirEdt.Text().empty()) return WarnAndAbort(L"NoDir", &DirEdt);
+        if (!LicFileEdt.Text().empty() && !NamesFile(ExpandNsisDir(LicFileEdt.Text()))) {
+            WarningDlg(L"Please select valid License file (.rtf or .txt file)! Leave this field empty to skip "
+                       L"License page.",
+                       WarnFlags);
+            return false;
+        }
+        return true;
+    case pgUninstOptions:
+        if (CheckBoxUseSplash.Checked() && !NamesFile(EditSplashBitmap.Text())) {
+            WarningDlg(L"Please select valid Splash picture (.bmp file)! Uncheck the box to disable Splash picture.",
+                       WarnFlags);
+            return false;
+        }
+        return true;
+    case pgGraphics:
+        return CheckPicture(EditBackground, 690, 496,
+                            L"Picture with background image must be specified!\r\n" + BackgroundFormat + L"\r\n" +
+                                BackgroundSize,
+                            L"Is Background picture in correct format? Rather check it twice.\r\n" +
+                                BackgroundFormat + L"\r\n" + BackgroundSize,
+                            L"Could not get Background picture dimensions! Is picture in correct format? (.bmp, .jpg "
+                            L"or .gif file, 690px (width) x 496px (height))",
+                            L"Selected file does not exist or cannot be read! Use valid path to .bmp, .jpg or .gif "
+                            L"file.\r\n" +
+                                BackgroundSize) &&
+               CheckPicture(EditButtonsPicture, 83, 104,
+                            L"Bitmap with button picture must be specified!\r\n" + ButtonsFormat,
+                            L"Is Buttons picture in correct format? Rather check it twice.\r\n" + ButtonsFormat,
+                            L"Could not get Buttons picture dimensions! Is picture in correct format? (.bmp file (83 "
+                            L"x 104 px) with 4 image states - normal, focused, pressed, disabled, each state is 83 x "
+                            L"26 px)",
+                            L"Selected file does not exist or cannot be read!\r\nUse valid path to .bmp file (83 x "
+                            L"104 px) with 4 image states - normal, focused, pressed, disabled, each state is 83 x 26 "
+                            L"px.");
+    default:
+        return true; // pages 0, 5, 6, 7 and 10 have no check
+    }
+}

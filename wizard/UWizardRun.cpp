@@ -1,0 +1,58 @@
+// What the wizard command does after the window closed with OK in convert
+// mode: the script is rewritten in place and the text as it was stays as the
+// ".bak" copy. Nothing is written when a backup exists already, and the new
+// text replaces the script only once it stands complete beside it.
+#include "UWizard.h"
+
+#include <stdexcept>
+
+#include "Analyzer.h"
+#include "Platform.h"
+#include "ScriptBackup.h"
+#include "ScriptLines.h"
+#include "Seam.h"
+#include "TextFile.h"
+
+using namespace UWizard;
+
+void SplitScriptName(const std::wstring& File, std::wstring& Folder, std::wstring& Base)
+{
+    const auto Sep = File.find_last_of(L"\\:");
+    Folder = Sep == std::wstring::npos ? std::wstring() : File.substr(0, Sep + 1);
+    const std::wstring Name = Sep == std::wstring::npos ? File : File.substr(Sep + 1);
+    Base = Name.size() > 4 ? Name.substr(0, Name.size() - 4) : std::wstring();
+}
+
+void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName)
+{
+    const std::wstring File = ScriptFile.FileName;
+    if (platform::FileExists(BackupName(File))) {
+        ShowMessageBox(ParentWnd, BackupResultText(TBackupResult::BackupExists, File), nullptr, MB_ICONERROR | MB_OK);
+        return;
+    }
+    TScriptLines Lines;
+    if (!Lines.LoadFromFile(File)) throw std::runtime_error("The script cannot be read.");
+    auto Analyzer = std::make_unique<TAnalyzer>();
+    TResultCode Result = TResultCode::OK;
+    Analyzer->Analyze(Lines, Result);
+    Analyzer->IsConvert = true;
+    if (Result == TResultCode::UnknownError) {
+        ShowMessageBox(nullptr, L"Serious error occured during conversion of the script!", nullptr,
+                       MB_ICONERROR | MB_OK);
+        return;
+    }
+    const std::wstring AScriptFile = Frm.RelativeChk.Checked() ? File : std::wstring();
+    Analyzer->LMP_UID = Frm.EditLM_UIDConvert.Text();
+    Analyzer->UseSplash = Frm.CheckBoxUseSplash.Checked();
+    Analyzer->UpdateFile(File, Lines, Result);
+    std::wstring Folder, Base;
+    SplitScriptName(File, Folder, Base);
+    // ---- the graphics include: GenerateGraphicsCode(*Analyzer, true, Folder, Base, AScriptFile) goes here
+    (void)AScriptFile;
+    const TBackupResult Saved = SaveWithBackup(File, EncodeText(Lines.Text(), Lines.Encoding));
+    if (Saved != TBackupResult::Saved) {
+        ShowMessageBox(ParentWnd, BackupResultText(Saved, File), nullptr, MB_ICONERROR | MB_OK);
+        return;
+    }
+    ScriptFileName = File;
+}

@@ -4,6 +4,7 @@
 
 #include "UWizard.h"
 #include "Seam.h"
+#include "UConfigForm.h"
 #include "UGlobals.h"
 
 #include <memory>
@@ -34,7 +35,11 @@ template <class F> void Guarded(HWND ParentWnd, const wchar_t* Text, F&& Body)
 // The library's comctl32 v6 manifest for the span of one export.
 class TContextScope {
 public:
-    TContextScope() { ActivateLibraryContext(FCookie); }
+    TContextScope()
+    {
+        WaitForLibraryStartup();
+        ActivateLibraryContext(FCookie);
+    }
     ~TContextScope() { DeactivateLibraryContext(FCookie); }
     TContextScope(const TContextScope&) = delete;
     TContextScope& operator=(const TContextScope&) = delete;
@@ -115,8 +120,10 @@ bool LoadConfiguration(HWND ParentWnd)
 
 bool ShowConfigDialog()
 {
-    // The configuration dialog is not part of this build yet: nothing to confirm.
-    return false;
+    TConfigForm Form;
+    Form.GetSettings(NSISPath, LMDir);
+    Form.InitializeDragAndDropControls();
+    return Form.ShowModal() == mrOk;
 }
 
 void RunWizard(HWND ParentWnd, const std::wstring& NSISPath, const std::wstring& LMDir, const std::wstring& HostFile,

@@ -20,6 +20,10 @@ void RunWizard(HWND ParentWnd, const std::wstring& NSISPath, const std::wstring&
                std::wstring& ScriptFileName);
 std::wstring AboutText();
 
+// Returns once the library's start-up is complete (it never returns in a
+// process started with the switch that registers the file types).
+void WaitForLibraryStartup();
+
 // The library's comctl32 v6 activation context, around every export.
 void ActivateLibraryContext(ULONG_PTR& Cookie);
 void DeactivateLibraryContext(ULONG_PTR Cookie);

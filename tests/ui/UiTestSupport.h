@@ -29,4 +29,15 @@ inline void PostKey(WORD Key, bool Sys = false)
     PostMessageW(F, Sys ? WM_SYSKEYUP : WM_KEYUP, Key, static_cast<LPARAM>(0xC0000001u));
 }
 
+// A key through the system's input queue, as a keyboard gives it (F1 becomes WM_HELP only this way).
+inline void SendRealKey(WORD Key)
+{
+    INPUT In[2]{};
+    In[0].type = INPUT_KEYBOARD;
+    In[0].ki.wVk = Key;
+    In[1] = In[0];
+    In[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, In, sizeof(INPUT));
+}
+
 inline void ClickButton(TControl& B) { SendMessageW(B.Handle(), BM_CLICK, 0, 0); }

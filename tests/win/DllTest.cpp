@@ -1,6 +1,7 @@
 // The product as the host editor sees it: loaded with LoadLibraryW, called
 // through its plain export names, answering real message boxes.
 #include "WinTestSupport.h"
+#include "WindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ TEST_F(ProductDll, CarriesTheEnglishLanguageFileAndTheManifest)
 TEST_F(ProductDll, WizardUnconfiguredReturnsAnEmptyBlock)
 {
     TBoxWatcher Boxes;
+    TDriverThread Closer(CancelConfigDialog());
     wchar_t* Result = reinterpret_cast<wchar_t*>(1);
     BOOL R = Export<TWizardClick>("WizardClick")(nullptr, &Result, nullptr);
     EXPECT_EQ(R, 0);
@@ -146,6 +148,7 @@ TEST_F(ProductDll, UnconfiguredManualAsksNothingFurtherWithoutTheDialog)
 {
     Configure(Makensis, L"");
     TBoxWatcher Boxes;
+    TDriverThread Closer(CancelConfigDialog());
     const std::wstring Log = LumoraDir + L"\\ManualViewer.exe.log";
     DeleteFileW(Log.c_str());
     Export<TCommand>("ManualClick")(nullptr);

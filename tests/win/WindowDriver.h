@@ -63,10 +63,15 @@ inline std::vector<HWND> AllChildren(HWND Parent)
     return R;
 }
 
+// WM_GETTEXT itself: GetWindowText does not ask a window of another process.
 inline std::wstring WindowText(HWND W)
 {
-    std::wstring S(static_cast<size_t>(GetWindowTextLengthW(W)) + 1, L'\0');
-    S.resize(static_cast<size_t>(GetWindowTextW(W, S.data(), static_cast<int>(S.size()))));
+    DWORD_PTR Len = 0;
+    SendMessageTimeoutW(W, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &Len);
+    std::wstring S(Len + 1, L'\0');
+    DWORD_PTR Got = 0;
+    SendMessageTimeoutW(W, WM_GETTEXT, S.size(), reinterpret_cast<LPARAM>(S.data()), SMTO_ABORTIFHUNG, 5000, &Got);
+    S.resize(Got);
     return S;
 }
 
@@ -113,6 +118,20 @@ inline HGLOBAL MakeDrop(const std::vector<std::wstring>& Files, POINT Pt = {5, 6
     }
     GlobalUnlock(H);
     return H;
+}
+
+// A drop for a window of another process. A drop handle is process memory, so
+// the same bytes are written into the target process as fixed memory, which
+// is what a drop handle there is; the target reads and releases it as any drop.
+inline bool PostRemoteDrop(HANDLE Process, HWND Target, const std::vector<std::wstring>& Files, POINT Pt = {5, 6})
+{
+    HGLOBAL Local = MakeDrop(Files, Pt);
+    const SIZE_T Size = GlobalSize(Local);
+    void* Remote = VirtualAllocEx(Process, nullptr, Size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    bool Ok = Remote && WriteProcessMemory(Process, Remote, GlobalLock(Local), Size, nullptr);
+    GlobalUnlock(Local);
+    GlobalFree(Local);
+    return Ok && PostMessageW(Target, WM_DROPFILES, reinterpret_cast<WPARAM>(Remote), 0);
 }
 
 // Runs Script on a helper thread; joined on destruction.

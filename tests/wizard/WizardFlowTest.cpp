@@ -1,0 +1,131 @@
+// The page flow of the real wizard window: both paths forwards and back, the
+// finish step with its save dialog, and the exit question.
+#include "WizardFixture.h"
+
+using P = TWizardFrm;
+
+TEST_F(WizardWindow, NewScriptWalksEveryPageForwardsAndBack)
+{
+    Open();
+    EXPECT_EQ(Page(), P::pgWelcome);
+    Shot("page00");
+    Next();
+    EXPECT_EQ(Page(), P::pgConvertType);
+    Click(Frm->RadioButtonNew);
+    Shot("page01");
+    for (int Expected = P::pgAppInfo; Expected <= P::pgFinish; ++Expected) {
+        if (Page() == P::pgGraphics) {
+            Type(Frm->EditBackground, Fixture("pictures/background-690x496.bmp"));
+            Type(Frm->EditButtonsPicture, Fixture("pictures/buttons-83x104.bmp"));
+        }
+        Next();
+        ASSERT_EQ(Page(), Expected) << testing::PrintToString(BoxTexts(*Boxes));
+        char Name[16];
+        snprintf(Name, sizeof Name, "page%02d", Expected);
+        Shot(Name);
+    }
+    EXPECT_TRUE(Boxes->Boxes.empty()) << testing::PrintToString(BoxTexts(*Boxes));
+    for (int Expected = P::pgGraphics; Expected >= P::pgWelcome; --Expected) {
+        Back();
+        EXPECT_EQ(Page(), Expected);
+    }
+    EXPECT_FALSE(Frm->AtrasBtn.Visible());
+}
+
+namespace {
+std::wstring CopyOfBasic(const TTempDir& Dir, const std::string& Name = "setup.nsi")
+{
+    const std::wstring To = Dir.File(Name);
+    CopyFileW(L"Z:\\usr\\share\\doc\\nsis\\Examples\\Modern UI\\Basic.nsi", To.c_str(), FALSE);
+    return To;
+}
+} // namespace
+
+TEST_F(WizardWindow, ConversionWalksZeroOneEightNineTenAndBack)
+{
+    TTempDir Dir;
+    const std::wstring Script = CopyOfBasic(Dir);
+    Open(Script);
+    Next();
+    ASSERT_EQ(Page(), P::pgConvertType);
+    EXPECT_TRUE(Frm->RadioButtonOpen.Checked()) << "the host's script is offered for conversion";
+    EXPECT_EQ(UWizard::ScriptFile.ConvertMode, enOpenFile);
+    Next();
+    EXPECT_EQ(Page(), P::pgUninstOptions);
+    EXPECT_FALSE(Frm->GroupBox4.Visible());
+    EXPECT_TRUE(Frm->GroupBoxLM_UIDConvert.Visible());
+    Shot("page08-convert");
+    Next();
+    EXPECT_EQ(Page(), P::pgGraphics);
+    Type(Frm->EditBackground, Fixture("pictures/background-690x496.bmp"));
+    Type(Frm->EditButtonsPicture, Fixture("pictures/buttons-83x104.bmp"));
+    Next();
+    EXPECT_EQ(Page(), P::pgFinish);
+    EXPECT_FALSE(Frm->SaveChk.Visible());
+    EXPECT_FALSE(Frm->SaveChk.Checked());
+    for (int Expected : {P::pgGraphics, P::pgUninstOptions, P::pgConvertType, P::pgWelcome}) {
+        Back();
+        EXPECT_EQ(Page(), Expected);
+    }
+    // Finish in convert mode closes at once, without a save dialog.
+    for (int I = 0; I < 3; ++I) Next();
+    Type(Frm->EditBackground, Fixture("pictures/background-690x496.bmp"));
+    Type(Frm->EditButtonsPicture, Fixture("pictures/buttons-83x104.bmp"));
+    Next();
+    ASSERT_EQ(Page(), P::pgFinish);
+    Next();
+    EXPECT_EQ(Frm->ModalResult, mrOk);
+    EXPECT_TRUE(Dialogs->Calls.empty());
+    EXPECT_TRUE(Frm->SaveDlg.FileName.empty());
+    EXPECT_TRUE(Boxes->Boxes.empty()) << testing::PrintToString(BoxTexts(*Boxes));
+}
+
+TEST_F(WizardWindow, FinishAsksForTheScriptNameAndACancelKeepsThePage)
+{
+    Open();
+    WalkNewTo(P::pgFinish);
+    ASSERT_EQ(Page(), P::pgFinish);
+    EXPECT_EQ(Frm->SiguienteBtn.Caption(), L"Finish");
+    EXPECT_TRUE(Frm->SaveChk.Visible() && Frm->SaveChk.Checked());
+    Dialogs->SaveAnswers = {L"", L"C:\\Work\\new.nsi"};
+    Next(); // cancelled
+    EXPECT_EQ(Page(), P::pgFinish);
+    EXPECT_EQ(Frm->ModalResult, mrNone);
+    Next();
+    EXPECT_EQ(Frm->ModalResult, mrOk);
+    ASSERT_EQ(Dialogs->Calls.size(), 2u);
+    const auto& Call = Dialogs->Calls[1];
+    EXPECT_TRUE(Call.Save);
+    EXPECT_EQ(Call.DefaultExt, L"nsi");
+    EXPECT_EQ(Call.Filter, L"NSIS files (*.nsi, *.nsh, *.ini)|*.nsi;*.nsh;*.ini|All files (*.*)|*.*");
+    EXPECT_TRUE(Call.Flags & OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(Frm->SaveDlg.FileName, L"C:\\Work\\new.nsi");
+}
+
+// Cancel, Escape and the close box all ask; No keeps the window on its page.
+TEST_F(WizardWindow, CancelAsksTheExitQuestion)
+{
+    Open();
+    WalkNewTo(P::pgAppInfo);
+    ShowWindow(Frm->Handle(), SW_HIDE);
+    Boxes->Answers = {IDNO, IDYES};
+    PostMessageW(Frm->CancelarBtn.Handle(), BM_CLICK, 0, 0);
+    PostMessageW(Frm->CancelarBtn.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(Frm->ShowModal(), mrCancel);
+    ASSERT_EQ(Boxes->Boxes.size(), 2u);
+    for (const auto& B : Boxes->Boxes) {
+        EXPECT_EQ(B.Text, L"The Lumora Wizard is not complete. If you quit now, the new script file will not be "
+                          L"generated.\r\n\r\nExit the Lumora Wizard?");
+        EXPECT_EQ(B.Caption, L"Confirmation");
+        EXPECT_EQ(B.Flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    }
+    EXPECT_EQ(Page(), P::pgAppInfo) << "the No kept the page";
+
+    // The close box, answered No: the window stays; then Escape, answered Yes.
+    Boxes->Boxes.clear();
+    Boxes->Answers = {IDNO, IDYES};
+    PostMessageW(Frm->Handle(), WM_CLOSE, 0, 0);
+    PostMessageW(Frm->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(Frm->ShowModal(), mrCancel);
+    EXPECT_EQ(Boxes->Boxes.size(), 2u);
+}

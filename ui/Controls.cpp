@@ -219,6 +219,20 @@ void TGroupBox::CreateParams(TCreateParams& P)
     P.ExStyle = WS_EX_CONTROLPARENT;
 }
 
+void TGroupBox::WndProc(TMessage& M)
+{
+    // The button class leaves a group box's inside to its parent, which clips its children.
+    if (M.Msg == WM_ERASEBKGND) {
+        RECT R;
+        GetClientRect(FHandle, &R);
+        HDC Dc = reinterpret_cast<HDC>(M.WParam);
+        FillRect(Dc, &R, FColor ? BackBrush() : ContainerBrush(FParent, Dc));
+        M.Result = 1;
+        return;
+    }
+    TControl::WndProc(M);
+}
+
 void TRadioGroup::AfterCreate() { Arrange(); }
 
 void TRadioGroup::SetItems(const std::vector<std::wstring>& Items)

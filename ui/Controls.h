@@ -96,6 +96,7 @@ private:
 class TGroupBox : public TControl {
 protected:
     void CreateParams(TCreateParams& P) override;
+    void WndProc(TMessage& M) override;
 };
 
 // A group box with one radio button per item, in rows (and Columns).

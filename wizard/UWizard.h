@@ -27,23 +27,8 @@
 #include "UGlobals.h"
 #include "ui/UI.h"
 
-// The host's form base and Windows helpers. Until they are in the build the
-// wizard stands on the plain form with helpers of the same names.
-#if __has_include("UIStateForm.h") && __has_include("UtilsWin.h")
 #include "UIStateForm.h"
 #include "UtilsWin.h"
-#else
-using TUIStateForm = TForm;
-using THtmlHelpFunc = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-inline THtmlHelpFunc HtmlHelpFunc = nullptr;
-inline bool LoadHtmlHelp() { return HtmlHelpFunc != nullptr; }
-inline int CheckWidth = 0;
-inline void EnableControl(TControl& Control, bool Enabled)
-{
-    Control.SetEnabled(Enabled);
-    Control.SetColor(Enabled ? clWindow : clBtnFace);
-}
-#endif
 
 class TDropFilesTarget;
 class TDropFilesInfo;
@@ -129,16 +114,45 @@ public:
     // ====================================================================
     // Pages 5 and 6 (sections, files, shortcuts) and the drop targets:
     // UWizardFiles.cpp. Declare their handlers here.
-    // The window already calls the operations below; UWizardFilesInterim.cpp
-    // holds plain versions of them until UWizardFiles.cpp defines them (the
-    // commit that does deletes that file).
     // --------------------------------------------------------------------
     void SetupFilesPages(); // end of the constructor: wire the commands and handlers of pages 5 and 6
     void GrupoLstClick(TObject* Sender);
     void SaveFileListToSection();
     void GetFileList(TStrings& Lst, const std::wstring& Ext);
     std::wstring FirstFile(const std::wstring& Ext);
+    void GetDirList(TStrings& Lst);
+    void GetShortCutDirList(TStrings& Lst);
+    void RemoveLinksTo(const std::wstring& Path);
+    void AddFiles(const std::wstring& Sources, const std::wstring& DestDir, std::uint8_t Overwrite);
+    void AddFileRow(const std::wstring& Source, const std::wstring& DestDir, std::uint8_t Overwrite);
+    void ComentGrpChange(TObject* Sender);
+    void ComentGrpKeyPress(TObject* Sender, wchar_t& Key);
+    void GrupoLstDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept);
+    void GrupoLstDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+    void GrupoLstDblClick(TObject* Sender);
+    void FileLstDblClick(TObject* Sender);
+    void IconLstDblClick(TObject* Sender);
+    void NuevoGrupoCmdExecute(TObject* Sender);
+    void EditarGrupoCmdExecute(TObject* Sender);
+    void EliminarGrupoCmdExecute(TObject* Sender);
+    void AgregarArchivoCmdExecute(TObject* Sender);
+    void AddDirTreeCmdExecute(TObject* Sender);
+    void EditarArchivoCmdExecute(TObject* Sender);
+    void EliminarArchivoCmdExecute(TObject* Sender);
+    void AgregarLinkCmdExecute(TObject* Sender);
+    void EditLinkCmdExecute(TObject* Sender);
+    void EliminarLinkCmdExecute(TObject* Sender);
+    // The enable rules of the commands of pages 5 and 6, run when the window is idle.
+    void UpdateFilesActions();
+    bool CheckGrupoIdx();
+    bool CheckFileSelected();
     void InitializeDragAndDropControls();
+    void DropFilesTargetDrop(TObject* Sender, TDropFilesInfo& Info);
+    bool FileAlreadyListed(const std::wstring& Source);
+    void GrupoLstMouse(TMessage& M, const TWndMethod& Inherited); // reorder by dragging
+    std::unique_ptr<TIdleHook> FFilesIdle;
+    bool FDraggingGroup = false;
+    int FLastGroupIndex = 0; // the section list never stays without a selection
     // ==================================================================== end of pages 5, 6
 
     // The section list (UWizard.cpp): GrupoLst's items carry their TSection

@@ -1,0 +1,53 @@
+#pragma once
+// The file dialog of the files page: the source of one or several files, the
+// destination folder and the if-file-exists mode of a file entry.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "DropFilesTarget.h"
+#include "UWizard.h"
+
+// The four if-file-exists texts, in mode order (position + 1 is the mode).
+inline constexpr const wchar_t* OverwriteModeKeys[] = {L"OverwriteOn", L"OverwriteOff", L"OverwriteTry",
+                                                       L"OverwriteIfNewer"};
+
+class TEditFileFrm : public TForm {
+public:
+    TEditFileFrm();
+    ~TEditFileFrm() override;
+
+    TLabel Label1;
+    TEdit OrigenEdt;
+    TButton ButtonBrowse;
+    TLabel Label2;
+    TComboBox DestinoEdt;
+    TGroupBox NewGroupBox1;
+    TComboBox OverwriteChk;
+    TButton Button3; // OK
+    TButton Button2; // Cancel
+
+    TOpenDialog AbrirDlg;
+
+    void ButtonBrowseClick(TObject* Sender);
+    void InitDropTarget();
+    void DropTargetDrop(TObject* Sender, TDropFilesInfo& Info);
+
+protected:
+    void WndProc(TMessage& M) override;
+
+private:
+    void FormCreate();
+    std::unique_ptr<TDropFilesTarget> FDropTarget;
+};
+
+// The dialog manager's focus request (sent by IsDialogMessage for an
+// accelerator of a label or group box): true when M was one and is done.
+bool HandleNextDlgCtl(TForm& Form, TMessage& M);
+
+// The drop target of the file dialog being shown, else null.
+extern TDropFilesTarget* FileDropTarget;
+
+// Shows the file dialog; on OK the three values hold what it shows and
+// LastDestDir the destination. An empty DestDir proposes LastDestDir.
+bool EditFile(std::wstring& Source, std::wstring& DestDir, std::uint8_t& Overwrite, bool MultiSelect);

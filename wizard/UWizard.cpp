@@ -10,20 +10,11 @@
 #include "ApplicationUpdater.h"
 #include <shellapi.h>
 
-#if __has_include("DropFilesTarget.h")
 #include "DropFilesTarget.h"
-#else
-class TDropFilesTarget {};
-#endif
 #include "MsgDlg.h"
 #include "Seam.h"
 #include "Utils.h"
-#if __has_include("VistaAltFixUnit.h")
 #include "VistaAltFixUnit.h"
-#define LUMORA_VISTA_ALT_FIX 1
-#else
-class TVistaAltFix {};
-#endif
 
 using namespace UWizard;
 
@@ -242,9 +233,7 @@ TWizardFrm::TWizardFrm(TObject* /*AOwner*/)
     SetupFilesPages();
     SetupGraphicsPage();
 
-#ifdef LUMORA_VISTA_ALT_FIX
     FVistaAltFix = std::make_unique<TVistaAltFix>(this, &WizardHelpCallback);
-#endif
 
     // Let files be dropped from a process of lower integrity (Windows 6.0 and later).
     OSVERSIONINFOW V{};

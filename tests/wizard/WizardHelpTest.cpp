@@ -4,10 +4,7 @@
 
 #include <htmlhelp.h>
 
-#if __has_include("VistaAltFixUnit.h")
 #include "VistaAltFixUnit.h"
-#define LUMORA_F1_HOOK 1
-#endif
 
 using P = TWizardFrm;
 
@@ -62,7 +59,6 @@ void PressF1(HWND Window, HWND Focus)
 
 } // namespace
 
-#ifdef LUMORA_F1_HOOK
 TEST_F(WizardWindow, F1OpensThePageTopicOfTheManual)
 {
     if (!TVistaAltFix::IsThemedXPOrLater()) GTEST_SKIP() << "no visual styles: the F1 hook is inert";
@@ -84,7 +80,6 @@ TEST_F(WizardWindow, F1OpensThePageTopicOfTheManual)
     ASSERT_EQ(HelpCalls.size(), 1u);
     EXPECT_EQ(HelpCalls[0].Topic, L"html/Using - Pages.html#page-1");
 }
-#endif
 
 TEST_F(WizardWindow, HelpTopicsAndTheMissingManual)
 {

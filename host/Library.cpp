@@ -141,8 +141,7 @@ void RunWizard(HWND ParentWnd, const std::wstring& NSISPath, const std::wstring&
                 ConvertScript(ParentWnd, *Frm, ScriptFileName);
                 break;
             case enNewFile:
-                // The new script: GenerateCode fills the lines, GenerateGraphicsCode writes the
-                // include, and SaveChk saves the lines under SaveDlg's name (skin settings).
+                WriteNewScript(*Frm, ScriptFileName);
                 break;
             case enNone:
                 break;

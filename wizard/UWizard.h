@@ -165,12 +165,56 @@ public:
     // Pages 8 and 9 (splash, right-to-left, pictures, colours), the browse
     // buttons and the writers run after the window closed:
     // UWizardGraphics.cpp. Declare their handlers here.
-    // UWizardGraphicsInterim.cpp holds an empty SetupGraphicsPage until
-    // UWizardGraphics.cpp defines it (the commit that does deletes that file).
-    // The conversion run (ConvertScript, UWizardRun.cpp) marks the place of
-    // GenerateGraphicsCode; RunWizard (host/Library.cpp) that of the new script.
     // --------------------------------------------------------------------
     void SetupGraphicsPage(); // end of the constructor: wire the browse, colour and splash handlers
+    // Browse buttons: each runs its dialog and puts the chosen path into its edit.
+    void Button1Click(TObject* Sender);
+    void Button3Click(TObject* Sender);
+    void ExaminarLicBtnClick(TObject* Sender);
+    void BUIBtnClick(TObject* Sender);
+    void ButtonSplashBitmapClick(TObject* Sender);
+    void ButtonGraphicsBackgroundClick(TObject* Sender);
+    void ButtonButtonsPictureClick(TObject* Sender);
+    // Path with the NSIS folder (of NSISPath) written as "${NSISDIR}".
+    std::wstring ToNsisPath(const std::wstring& Path);
+    // Colour pick buttons and colour edits, six of each.
+    void ButtonGraphicsTextColorClick(TObject* Sender);
+    void ButtonGraphicsHeadersColorClick(TObject* Sender);
+    void ButtonButtonsTextColorClick(TObject* Sender);
+    void ButtonButtonsFocusedColorClick(TObject* Sender);
+    void ButtonButtonsDownColorClick(TObject* Sender);
+    void ButtonButtonsDisabledColorClick(TObject* Sender);
+    void EditTextColorChange(TObject* Sender);
+    void EditHeadersColorChange(TObject* Sender);
+    void EditButtonsTextColorChange(TObject* Sender);
+    void EditButtonsFocusedColorChange(TObject* Sender);
+    void EditButtonsDownColorChange(TObject* Sender);
+    void EditButtonsDisabledColorChange(TObject* Sender);
+    void CheckBoxUseSplashClick(TObject* Sender);
+    // Position of the first checked child of LicenseForceSelectionBtns, 0 when none.
+    int LicenseSelection();
+    // After the window closed with OK: the new script into ALines, and the
+    // graphics include with the start of the picture-cutting tool.
+    void GenerateCode(TStrings& ALines, const std::wstring& AScriptFile);
+    void GenerateGraphicsCode(const TAnalyzer& Analyzer, bool bSave, const std::wstring& FilePath,
+                              const std::wstring& FileName, const std::wstring& AScriptFile);
+    TImage BackgroundPreview, ButtonsPreview; // scaled pictures of the two fields
+
+private:
+    struct TBrowse {
+        bool ClearName;         // the dialog starts without a file name
+        const wchar_t* Filter;  // null: the dialog keeps its filter
+        const wchar_t* DefaultExt;
+        bool NsisPath;          // the choice goes through ToNsisPath
+    };
+    void Browse(TOpenDialog& Dialog, TEdit& Target, const TBrowse& How);
+    void PickColor(TEdit& Edit, TPanel& Shape);
+    void ColorEditChange(TEdit& Edit, TPanel& Shape);
+    void UpdatePreview(TEdit& Field, TImage& Preview);
+    void StartSplicer(const wchar_t* Option, const std::wstring& Background);
+    bool SaveGraphicsInclude(const std::wstring& IncludeFile, const std::vector<std::wstring>& Lines);
+
+public:
     // ==================================================================== end of page 9
 
     // --- Frame ---
@@ -410,6 +454,9 @@ void SplitScriptName(const std::wstring& File, std::wstring& Folder, std::wstrin
 // that exists already stops it before anything is written; failures are shown in error boxes
 // owned by ParentWnd. ScriptFileName receives the script's path on success.
 void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName);
+// New-script mode: the script of the pages and its graphics include, saved under the name
+// the finish step's save dialog gave when SaveChk is checked; ScriptFileName receives it.
+void WriteNewScript(TWizardFrm& Frm, std::wstring& ScriptFileName);
 
 // Manual: ProductDir + "\LumoraManual.chm" and its topics.
 std::wstring ManualPath();

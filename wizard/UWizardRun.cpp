@@ -47,12 +47,30 @@ void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName
     Analyzer->UpdateFile(File, Lines, Result);
     std::wstring Folder, Base;
     SplitScriptName(File, Folder, Base);
-    // ---- the graphics include: GenerateGraphicsCode(*Analyzer, true, Folder, Base, AScriptFile) goes here
-    (void)AScriptFile;
     const TBackupResult Saved = SaveWithBackup(File, EncodeText(Lines.Text(), Lines.Encoding));
     if (Saved != TBackupResult::Saved) {
         ShowMessageBox(ParentWnd, BackupResultText(Saved, File), nullptr, MB_ICONERROR | MB_OK);
         return;
     }
+    // The include follows the script: a refused backup leaves nothing written,
+    // as its message says.
+    Frm.GenerateGraphicsCode(*Analyzer, true, Folder, Base, AScriptFile);
+    ScriptFileName = File;
+}
+
+void WriteNewScript(TWizardFrm& Frm, std::wstring& ScriptFileName)
+{
+    const std::wstring File = Frm.SaveDlg.FileName;
+    const std::wstring AScriptFile = Frm.RelativeChk.Checked() ? File : std::wstring();
+    TStrings Lines;
+    Frm.GenerateCode(Lines, File);
+    std::wstring Folder, Base;
+    SplitScriptName(File, Folder, Base);
+    TAnalyzer Carrier; // only the project identifier travels in it
+    Carrier.LMP_UID = Frm.EditLM_UID.Text();
+    const bool Save = Frm.SaveChk.Checked();
+    Frm.GenerateGraphicsCode(Carrier, Save, Folder, Base, AScriptFile);
+    if (!Save) return;
+    if (!SaveTextFile(File, Lines)) throw std::runtime_error("The script cannot be saved.");
     ScriptFileName = File;
 }

@@ -31,10 +31,11 @@ TEST_F(WizardWindow, ConversionLeavesTheConvertedScriptAndTheOriginalAsBak)
     EXPECT_NE(Converted.find("; LUMORA_PROJECT_UID (was defined): {Basic-x @ d t}"), std::string::npos) << Converted;
     EXPECT_NE(Converted.find("Lumora_functions.nsh"), std::string::npos);
     EXPECT_TRUE(Boxes->Boxes.empty());
-    // Nothing else is left beside the script.
+    // Beside the script: its backup and its graphics include, nothing else.
+    EXPECT_TRUE(platform::FileExists(Dir.File("setup.graphics.nsh")));
     int Count = 0;
     for (const auto& E : std::filesystem::directory_iterator(Dir.Path())) Count += E.is_regular_file();
-    EXPECT_EQ(Count, 2);
+    EXPECT_EQ(Count, 3);
 }
 
 TEST_F(WizardWindow, AnExistingBackupStopsTheConversionBeforeAnythingIsWritten)

@@ -66,10 +66,10 @@ std::wstring ReadStringFromRegistry(HKEY RootKey, const std::wstring& Key, const
     return Result;
 }
 
-std::wstring GetNSISDir()
+std::wstring GetNSISDir(HKEY Root)
 {
-    std::wstring Dir = ReadStringFromRegistry(HKEY_LOCAL_MACHINE, L"SOFTWARE\\NSIS", L"");
-    if (Dir.empty()) Dir = ReadStringFromRegistry(HKEY_LOCAL_MACHINE, L"SOFTWARE\\NSIS\\Unicode", L"");
+    std::wstring Dir = ReadStringFromRegistry(Root, L"SOFTWARE\\NSIS", L"");
+    if (Dir.empty()) Dir = ReadStringFromRegistry(Root, L"SOFTWARE\\NSIS\\Unicode", L"");
     return Dir.empty() ? Dir : WithBackslash(Dir);
 }
 
@@ -394,7 +394,10 @@ void UtilsStartup()
 
 void UtilsShutdown()
 {
-    FreeHtmlHelp();
+    // Runs inside the loader lock: freeing another library there can deadlock or
+    // leave it running code of its own; the help control stays until the process ends.
+    HtmlHelpFunc = nullptr;
+    HtmlHelpModule = nullptr;
     ReleaseLanguageFile();
     SettingsIni.reset();
     SettingsFile.clear();

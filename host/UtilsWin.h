@@ -16,8 +16,8 @@ class TControl;
 
 // The string value Name (empty: the default value) of Key in the 32-bit view; empty when absent.
 std::wstring ReadStringFromRegistry(HKEY RootKey, const std::wstring& Key, const std::wstring& Name);
-// The NSIS installation folder with a final "\", or empty.
-std::wstring GetNSISDir();
+// The NSIS installation folder with a final "\", or empty. (Root: for tests.)
+std::wstring GetNSISDir(HKEY Root = HKEY_LOCAL_MACHINE);
 bool BrowseForFolder(const std::wstring& Caption, std::wstring& Directory);
 bool DirectoryExists(const std::wstring& Name);
 bool FileHasAttr(const std::wstring& Name, DWORD Attr);

@@ -302,6 +302,31 @@ TEST(Controls, CheckBoxAndRadioButtonsReportChangesAsClicks)
     EXPECT_EQ(R2Clicks, 1);
 }
 
+TEST(Controls, RadioGroupHasOneButtonPerItemAndReportsTheChoice)
+{
+    TForm F;
+    TRadioGroup G;
+    G.Columns = 2;
+    G.SetItems({L"zlib", L"bzip2", L"lzma"});
+    F.Layout({{&G, nullptr, {8, 8, 200, 80}, L"Compression"}});
+    ASSERT_EQ(G.Count(), 3);
+    EXPECT_EQ(G.ItemIndex(), -1);
+    int Clicks = 0;
+    G.OnClick = [&](TObject* S) {
+        EXPECT_EQ(S, &G);
+        ++Clicks;
+    };
+    G.SetItemIndex(2);
+    EXPECT_EQ(G.ItemIndex(), 2);
+    std::vector<HWND> Buttons;
+    for (HWND W = GetWindow(G.Handle(), GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT)) Buttons.push_back(W);
+    ASSERT_EQ(Buttons.size(), 3u);
+    SendMessageW(Buttons[1], BM_CLICK, 0, 0);
+    EXPECT_EQ(G.ItemIndex(), 1);
+    EXPECT_EQ(SendMessageW(Buttons[2], BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(Clicks, 2);
+}
+
 TEST(Controls, ComboBoxesKeepTheirItemsSortedOrNot)
 {
     TChoiceFrm F;

@@ -68,27 +68,25 @@ TEST_F(Registry, SafeRegistryStoreNeverFailsAndKeepsIntegersAsText)
     EXPECT_EQ(Ini.ReadString(L"T", L"Seven", L""), L"7") << "written as a string";
 }
 
-// NSIS as its installer registers it, and the Unicode build's own key.
-TEST(NsisDir, FromTheMainKeyElseTheUnicodeKeyWithAFinalBackslash)
+// NSIS as its installer registers it, and the Unicode build's own key; read
+// under the current user's root here, so the machine's keys stay as they are.
+TEST_F(Registry, NsisFolderFromTheMainKeyElseTheUnicodeKeyWithAFinalBackslash)
 {
+    EXPECT_EQ(GetNSISDir(), L"C:\\Program Files\\NSIS\\") << "the prefix's NSIS";
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\NSIS");
+    EXPECT_EQ(GetNSISDir(HKEY_CURRENT_USER), L"");
     HKEY K;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\NSIS", 0, KEY_ALL_ACCESS, &K), ERROR_SUCCESS);
-    EXPECT_EQ(GetNSISDir(), L"C:\\Program Files\\NSIS\\");
-    RegDeleteValueW(K, nullptr);
-    HKEY U;
-    RegCreateKeyExW(K, L"Unicode", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &U, nullptr);
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\NSIS\\Unicode", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &K, nullptr);
     const std::wstring Uni = L"C:\\NSIS Unicode\\";
-    RegSetValueExW(U, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(Uni.c_str()), static_cast<DWORD>((Uni.size() + 1) * 2));
-    const std::wstring Found = GetNSISDir();
-    RegDeleteValueW(U, nullptr);
-    const std::wstring None = GetNSISDir();
-    RegCloseKey(U);
-    RegDeleteKeyW(K, L"Unicode");
-    const std::wstring Main = L"C:\\Program Files\\NSIS";
+    RegSetValueExW(K, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(Uni.c_str()), static_cast<DWORD>((Uni.size() + 1) * 2));
+    RegCloseKey(K);
+    EXPECT_EQ(GetNSISDir(HKEY_CURRENT_USER), Uni) << "no second backslash";
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\NSIS", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &K, nullptr);
+    const std::wstring Main = L"D:\\NSIS";
     RegSetValueExW(K, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(Main.c_str()), static_cast<DWORD>((Main.size() + 1) * 2));
     RegCloseKey(K);
-    EXPECT_EQ(Found, Uni) << "no second backslash";
-    EXPECT_EQ(None, L"");
+    EXPECT_EQ(GetNSISDir(HKEY_CURRENT_USER), L"D:\\NSIS\\") << "the main key first";
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\NSIS");
 }
 
 struct TFileCase {

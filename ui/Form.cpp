@@ -385,6 +385,18 @@ void TForm::WndProc(TMessage& M)
             return;
         }
         break;
+    case WM_NEXTDLGCTL: {
+        // What the dialog manager asks of a dialog for Tab, Shift+Tab and accelerators.
+        HWND Target = LOWORD(M.LParam) ? reinterpret_cast<HWND>(M.WParam)
+                                       : GetNextDlgTabItem(FHandle, GetFocus(), M.WParam != 0);
+        if (Target) {
+            ::SetFocus(Target);
+            if (!LOWORD(M.LParam) && (SendMessageW(Target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+                SendMessageW(Target, EM_SETSEL, 0, -1);
+        }
+        M.Result = 0;
+        return;
+    }
     case DM_GETDEFID:
         M.Result = FDefault && FDefault->Handle() ? MAKELRESULT(FDefault->Id(), DC_HASDEFID) : 0;
         return;

@@ -81,6 +81,17 @@ TEST(FormLayout, TabOrderFollowsTheTableAcrossContainers)
                                          F.CancelBtn.Handle()}));
 }
 
+TEST(FormLayout, TabAndShiftTabMoveTheFocusInTabOrder)
+{
+    TSampleFrm F;
+    std::vector<HWND> Seen;
+    TIdleScript Script({[&] { F.Edit1.SetFocus(); PostKey(VK_TAB); },
+                        [&] { Seen.push_back(GetFocus()); PostKey(VK_TAB); },
+                        [&] { Seen.push_back(GetFocus()); F.ModalResult = mrOk; }});
+    F.ShowModal();
+    EXPECT_EQ(Seen, (std::vector<HWND>{F.Check.Handle(), F.OkBtn.Handle()}));
+}
+
 struct TKeyCase {
     const char* Name;
     std::function<void(TSampleFrm&)> Act;

@@ -87,6 +87,25 @@ TEST(InputQuery, LayoutAndCaptions)
     EXPECT_EQ(GetNextDlgTabItem(F.Handle(), nullptr, FALSE), F.Edit1.Handle());
 }
 
+TEST(InputQuery, ThePromptsAcceleratorFocusesTheEdit)
+{
+    std::wstring Value;
+    HWND Focus = nullptr;
+    TInputQueryFrm* F = nullptr;
+    TIdleScript Script({[&] {
+                            F = dynamic_cast<TInputQueryFrm*>(Screen().ActiveForm());
+                            F->Button1.SetFocus();
+                            PostMessageW(GetFocus(), WM_SYSCHAR, L'n', 0x20000001);
+                        },
+                        [&] {
+                            Focus = GetFocus();
+                            F->ModalResult = mrCancel;
+                        }});
+    InputQuery(L"Group", L"&Name:", Value);
+    ASSERT_NE(F, nullptr);
+    EXPECT_EQ(Focus, F->Edit1.Handle());
+}
+
 struct TQueryCase {
     const char* Name;
     std::function<void(TInputQueryFrm&)> Act;

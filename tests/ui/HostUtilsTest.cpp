@@ -258,6 +258,9 @@ TEST(Startup, TitleSettingsStoreAndCheckBoxSize)
     RegCloseKey(K);
     EXPECT_TRUE(IsWinXP);
     EXPECT_TRUE(Application().HintShadow);
+    WNDCLASSEXW Hint{sizeof Hint};
+    ASSERT_TRUE(GetClassInfoExW(LayerInstance(), HintWindowClass(), &Hint));
+    EXPECT_TRUE(Hint.style & CS_DROPSHADOW) << "hints cast a shadow";
     EXPECT_GT(CheckWidth, 0);
     EXPECT_GT(CheckHeight, 0);
 

@@ -127,6 +127,28 @@ TEST(HostConfiguration, FromNothingToTheManualThroughTheDialogAndADrop)
     EXPECT_TRUE(WaitForFileText(Log, L"C:\\Prepared NSIS\\Lumora\\LumoraManual.chm", 10000, &Text)) << Text;
 }
 
+TEST(HostConfiguration, ThePictureToolStartsRightAfterTheDialogSetTheFolder)
+{
+    const std::wstring Exe = InstallHost(L"C:\\Config Host 3");
+    const std::wstring Log = L"C:\\Program Files\\Lumora\\SplicerGUI.exe.log";
+    DeleteFileW(Log.c_str());
+    THost H;
+    ASSERT_TRUE(Start(H, Exe, L"/call RunSplicerClick"));
+    EXPECT_EQ(AnswerBox(H.Pi.dwProcessId), L"Lumora Wizard for NSIS is not configured correctly!");
+    HWND Dlg = WaitForWindow(ConfigCaption, 10000, H.Pi.dwProcessId);
+    ASSERT_NE(Dlg, nullptr);
+    HWND Compiler = ChildOfClass(Dlg, L"Lumora.Edit", 0), Folder = ChildOfClass(Dlg, L"Lumora.Edit", 1);
+    ASSERT_TRUE(PostRemoteDrop(H.Pi.hProcess, Compiler, {L"C:\\Program Files\\NSIS\\makensis.exe"}));
+    ASSERT_TRUE(PostRemoteDrop(H.Pi.hProcess, Folder, {L"C:\\Program Files\\Lumora\\Lumora_functions.nsh"}));
+    for (DWORD Start = GetTickCount(); WindowText(Folder) != L"C:\\Program Files\\Lumora" && GetTickCount() - Start < 5000;)
+        Sleep(20);
+    PostClick(ChildByText(Dlg, L"&OK"));
+    EXPECT_EQ(H.Wait(), 0u);
+    std::string Text;
+    EXPECT_TRUE(WaitForFileText(Log, L"SplicerGUI.exe", 10000, &Text)) << Text;
+    EXPECT_NE(Text.find("C:\\Program Files\\Lumora"), std::string::npos) << "started in the product folder: " << Text;
+}
+
 TEST(HostConfiguration, CancelAndFailedChecksEndWithoutSettings)
 {
     const std::wstring Exe = InstallHost(L"C:\\Config Host 2");

@@ -165,8 +165,10 @@ public:
     {
         bool Any = false;
         for (HWND W : TopWindows(L"#32770")) {
+            // A message box: its text static, and none of the file or colour dialogs' fields.
             HWND Text = GetDlgItem(W, 0xFFFF);
-            if (!Text || std::find(FAnswered.begin(), FAnswered.end(), W) != FAnswered.end()) continue;
+            if (!Text || ClassOf(Text) != L"Static" || GetDlgItem(W, 1148) || GetDlgItem(W, 706)) continue;
+            if (std::find(FAnswered.begin(), FAnswered.end(), W) != FAnswered.end()) continue;
             TBox B{TextOf(W), TextOf(Text)};
             Boxes.push_back(B);
             int Answer = GetDlgItem(W, IDYES) ? IDYES : IDOK;

@@ -12,6 +12,7 @@
 
 #include "DropFilesTarget.h"
 #include "MsgDlg.h"
+#include "PicturePreview.h"
 #include "Seam.h"
 #include "Utils.h"
 #include "VistaAltFixUnit.h"
@@ -186,7 +187,14 @@ bool TOpenDialog::Execute(HWND Owner)
         O.Flags |= OFN_FILEMUSTEXIST;
         if (MultiSelect) O.Flags |= OFN_ALLOWMULTISELECT;
     }
-    const BOOL Ok = IsSave() ? Seams().GetSaveFileName(&O) : Seams().GetOpenFileName(&O);
+    TPicturePreview Preview;
+    if (PicturePreview && !IsSave()) Preview.Attach(O);
+    BOOL Ok = IsSave() ? Seams().GetSaveFileName(&O) : Seams().GetOpenFileName(&O);
+    // A dialog that cannot take the preview pane still lets the user pick the file.
+    if (!Ok && O.lpfnHook && CommDlgExtendedError() == CDERR_DIALOGFAILURE) {
+        TPicturePreview::Detach(O);
+        Ok = Seams().GetOpenFileName(&O);
+    }
     if (!Ok) return false;
     Files.clear();
     const wchar_t* P = Buf.data();

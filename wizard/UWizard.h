@@ -45,6 +45,7 @@ public:
     std::wstring Title;
     bool MultiSelect = false;
     bool OverwritePrompt = false; // save dialogs: ask before replacing a file
+    bool PicturePreview = false;  // open dialogs: show the selected picture beside the list
     std::vector<std::wstring> Files; // out: every chosen file, in the dialog's order
     // True when the user chose a file.
     bool Execute(HWND Owner);

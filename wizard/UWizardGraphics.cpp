@@ -120,6 +120,7 @@ void TWizardFrm::SetupGraphicsPage()
     };
     for (const auto& E : Edits) E.Edit.OnChange = [this, H = E.Handler](TObject* S) { (this->*H)(S); };
     CheckBoxUseSplash.OnClick = [this](TObject* S) { CheckBoxUseSplashClick(S); };
+    OpenIconDlg.PicturePreview = true;
 
     // Previews in the free corner of the page, scaled to the required proportions.
     BackgroundPreview.Stretch = true;

@@ -7,9 +7,12 @@
 #include "Analyzer.h"
 #include "TextFile.h"
 
+#include "PicturePreview.h"
+
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -423,4 +426,110 @@ TEST_F(GraphicsPage, GenerateCodeTakesShortcutsWebIconAndMainProgram)
     Frm->WebIconChk.SetEnabled(false);
     Frm->GenerateCode(Lines, L"C:\\Proj\\app.nsi");
     EXPECT_EQ(Count(Lines, L".url"), 0);
+}
+
+namespace {
+
+struct TDialogFound {
+    std::vector<HWND> Found;
+};
+
+BOOL CALLBACK FindFileDialog(HWND W, LPARAM L)
+{
+    DWORD P = 0;
+    GetWindowThreadProcessId(W, &P);
+    wchar_t Cls[16] = {};
+    GetClassNameW(W, Cls, 16);
+    if (P == GetCurrentProcessId() && std::wstring(Cls) == L"#32770" && IsWindowVisible(W) && GetDlgItem(W, 1148))
+        reinterpret_cast<TDialogFound*>(L)->Found.push_back(W);
+    return TRUE;
+}
+
+BOOL CALLBACK FindById(HWND W, LPARAM L)
+{
+    auto* P = reinterpret_cast<std::pair<int, HWND>*>(L);
+    if (GetDlgCtrlID(W) == P->first && !P->second) P->second = W;
+    return TRUE;
+}
+
+// The window as the screen shows it, as a .bmp file (for looking at it).
+void SaveScreen(HWND W, const std::wstring& File)
+{
+    RECT R;
+    GetWindowRect(W, &R);
+    const int Cx = R.right - R.left, Cy = R.bottom - R.top;
+    HDC Screen = GetDC(nullptr);
+    HDC Mem = CreateCompatibleDC(Screen);
+    BITMAPINFO Bi{};
+    Bi.bmiHeader = {sizeof(BITMAPINFOHEADER), Cx, Cy, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* Bits = nullptr;
+    HBITMAP B = CreateDIBSection(Screen, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    HGDIOBJ Old = SelectObject(Mem, B);
+    BitBlt(Mem, 0, 0, Cx, Cy, Screen, R.left, R.top, SRCCOPY);
+    GdiFlush();
+    SelectObject(Mem, Old);
+    const DWORD Stride = (Cx * 3 + 3) & ~3u;
+    BITMAPFILEHEADER F{0x4D42, static_cast<DWORD>(sizeof F + sizeof Bi.bmiHeader + Stride * Cy), 0, 0,
+                       static_cast<DWORD>(sizeof F + sizeof Bi.bmiHeader)};
+    std::string Out(reinterpret_cast<const char*>(&F), sizeof F);
+    Out.append(reinterpret_cast<const char*>(&Bi.bmiHeader), sizeof Bi.bmiHeader);
+    Out.append(static_cast<const char*>(Bits), static_cast<size_t>(Stride) * Cy);
+    platform::WriteFileBytes(File, Out);
+    DeleteObject(B);
+    DeleteDC(Mem);
+    ReleaseDC(nullptr, Screen);
+}
+
+HWND Descendant(HWND Root, int Id)
+{
+    std::pair<int, HWND> P{Id, nullptr};
+    EnumChildWindows(Root, FindById, reinterpret_cast<LPARAM>(&P));
+    return P.second;
+}
+
+} // namespace
+
+// The real open dialog of the picture browses: selecting a picture in its
+// list shows it scaled beside the list, with its size.
+TEST_F(GraphicsPage, ThePictureDialogShowsTheSelectedPicture)
+{
+    Seams().GetOpenFileName = [](OPENFILENAMEW* O) { return ::GetOpenFileNameW(O); };
+    wchar_t Old[MAX_PATH * 2];
+    GetCurrentDirectoryW(MAX_PATH * 2, Old);
+    SetCurrentDirectoryW(Fixture("pictures").c_str());
+    std::wstring SizeText, Selected;
+    std::thread Person([&] {
+        HWND D = nullptr;
+        for (int I = 0; I < 300 && !D; ++I, Sleep(30)) {
+            TDialogFound F;
+            EnumWindows(FindFileDialog, reinterpret_cast<LPARAM>(&F));
+            if (!F.Found.empty()) D = F.Found.front();
+        }
+        if (!D) return;
+        HWND List = nullptr;
+        for (int I = 0; I < 100 && !List; ++I, Sleep(30)) List = FindWindowExW(Descendant(D, 0x461), nullptr, L"SysListView32", nullptr);
+        if (List) {
+            LVFINDINFOW Find{LVFI_PARTIAL | LVFI_STRING, L"background-690x496", 0, {}, 0};
+            const int Item = static_cast<int>(SendMessageW(List, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&Find)));
+            LVITEMW It{};
+            It.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            It.state = LVIS_SELECTED | LVIS_FOCUSED;
+            if (Item >= 0) SendMessageW(List, LVM_SETITEMSTATE, Item, reinterpret_cast<LPARAM>(&It));
+            for (int I = 0; I < 100 && SizeText.empty(); ++I, Sleep(30)) {
+                wchar_t Buf[128] = {};
+                GetWindowTextW(Descendant(D, TPicturePreview::SizeId), Buf, 128);
+                SizeText = Buf;
+            }
+            wchar_t Name[MAX_PATH] = {};
+            GetWindowTextW(Descendant(D, 1148), Name, MAX_PATH);
+            Selected = Name;
+            if (const char* Dir = getenv("LUMORA_WIZARD_SHOTS")) SaveScreen(D, WinPath(std::string(Dir) + "/picture-dialog.bmp"));
+        }
+        PostMessageW(D, WM_COMMAND, IDCANCEL, 0);
+    });
+    Frm->ButtonGraphicsBackgroundClick(nullptr);
+    Person.join();
+    SetCurrentDirectoryW(Old);
+    EXPECT_EQ(SizeText, L"690 x 496 px") << platform::WideToUtf8(Selected);
+    EXPECT_EQ(Frm->EditBackground.Text(), L"") << "cancelled";
 }

@@ -36,6 +36,7 @@ private:
     };
     std::deque<TItem> FSteps;
     UINT_PTR FTimer = 0;
+    TModalScript* FOuter = nullptr; // a script may run inside another one's step
 };
 
 // A visible top-level window of this thread with that caption, or null.
@@ -102,6 +103,7 @@ inline HWND FindThreadWindow(const std::wstring& Caption)
 
 inline TModalScript::TModalScript()
 {
+    FOuter = Current;
     Current = this;
     FTimer = SetTimer(nullptr, 0, 15, &TModalScript::Tick);
 }
@@ -109,7 +111,7 @@ inline TModalScript::TModalScript()
 inline TModalScript::~TModalScript()
 {
     KillTimer(nullptr, FTimer);
-    Current = nullptr;
+    Current = FOuter;
     for (const auto& S : FSteps) ADD_FAILURE() << "no window \"" << platform::WideToUtf8(S.Caption) << "\" showed";
 }
 

@@ -531,6 +531,7 @@ TEST_F(EndToEnd, ConversionWithItsIncludeBackupAndTheOverwriteQuestion)
     ASSERT_TRUE(CopyFileW(Fixture("pictures/buttons-83x104.bmp").c_str(), (Pics + L"\\buttons.bmp").c_str(), FALSE));
     const std::string Original = Bytes(Script);
 
+    DeleteFileW(SplicerLog.c_str());
     // First run: the host's script is offered for conversion.
     {
         TPerson P(Script);
@@ -550,6 +551,10 @@ TEST_F(EndToEnd, ConversionWithItsIncludeBackupAndTheOverwriteQuestion)
     EXPECT_TRUE(HasLine(G, L"SetCompressor /SOLID lzma")) << "the installer keeps its compression";
     EXPECT_TRUE(HasLine(G, L"!define MUI_LICENSEPAGE_CHECKBOX true"));
     EXPECT_TRUE(HasLine(G, L"!define LUMORA_BACKGROUND_BITMAP \"Pics\\bg.bmp\" ; 690x496 px"));
+    // The picture tool on the background, once: no right-to-left pictures here.
+    std::string Log;
+    EXPECT_TRUE(WaitForFileText(SplicerLog, L" -c \"" + Pics + L"\\bg.bmp\"", 5000, &Log)) << Log;
+    EXPECT_EQ(Log.find(" -r "), std::string::npos) << Log;
     const std::string FirstInclude = Bytes(Include);
     const FILETIME FirstTime = WriteTime(Include);
 

@@ -141,6 +141,33 @@ TEST(Pictures, FilesThatAreNoPictureFailClearlyAndLeaveThePictureEmpty)
     }
 }
 
+// A header that claims a picture far too large to preview: its size is
+// known, no preview is made and nothing of that size is allocated.
+TEST(Pictures, AnOversizedPictureHasASizeButNoPreview)
+{
+    TTempDir Dir;
+    std::string Jpeg = ReadBytes(Fixture("background-690x496.jpg"));
+    size_t Sof = std::string::npos;
+    for (size_t I = 2; I + 9 < Jpeg.size(); ++I)
+        if (static_cast<unsigned char>(Jpeg[I]) == 0xFF && (static_cast<unsigned char>(Jpeg[I + 1]) & 0xF0) == 0xC0 &&
+            static_cast<unsigned char>(Jpeg[I + 1]) != 0xC4) {
+            Sof = I;
+            break;
+        }
+    ASSERT_NE(Sof, std::string::npos);
+    // Height and width (big-endian) of the frame header: 60000 x 50000.
+    Jpeg[Sof + 5] = static_cast<char>(50000 >> 8);
+    Jpeg[Sof + 6] = static_cast<char>(50000 & 0xFF);
+    Jpeg[Sof + 7] = static_cast<char>(60000 >> 8);
+    Jpeg[Sof + 8] = static_cast<char>(60000 & 0xFF);
+    platform::WriteFileBytes(Dir.File("huge.jpg"), Jpeg);
+    TPicture P;
+    ASSERT_EQ(P.LoadFromFile(Dir.File("huge.jpg")), TPictureStatus::Ok) << platform::WideToUtf8(P.ErrorText());
+    EXPECT_EQ(P.Width(), 60000);
+    EXPECT_EQ(P.Height(), 50000);
+    EXPECT_EQ(P.Bitmap(), nullptr);
+}
+
 TEST(Pictures, ALockedFileCannotBeOpened)
 {
     TTempDir Dir;

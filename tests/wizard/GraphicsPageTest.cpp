@@ -533,3 +533,21 @@ TEST_F(GraphicsPage, ThePictureDialogShowsTheSelectedPicture)
     EXPECT_EQ(SizeText, L"690 x 496 px") << platform::WideToUtf8(Selected);
     EXPECT_EQ(Frm->EditBackground.Text(), L"") << "cancelled";
 }
+
+// The page shows the two pictures as they are typed, chosen or dropped.
+TEST_F(GraphicsPage, ThePagePreviewsFollowThePictureFields)
+{
+    Type(Frm->EditBackground, Fixture("pictures/background-690x496.jpg"));
+    ASSERT_NE(Frm->BackgroundPreview.Bitmap(), nullptr);
+    EXPECT_EQ(Frm->BackgroundPreview.Hint(), L"690 x 496 px");
+    Type(Frm->EditButtonsPicture, Fixture("pictures/buttons-83x104.bmp"));
+    ASSERT_NE(Frm->ButtonsPreview.Bitmap(), nullptr);
+    EXPECT_EQ(Frm->ButtonsPreview.Hint(), L"83 x 104 px");
+    // Half a path, a file that is no picture: the preview empties, quietly.
+    for (const std::wstring& Text : {Fixture("pictures/background-690"), Fixture("pictures/not-a-picture.bmp"), std::wstring()}) {
+        Type(Frm->EditBackground, Text);
+        EXPECT_EQ(Frm->BackgroundPreview.Bitmap(), nullptr) << platform::WideToUtf8(Text);
+    }
+    EXPECT_NE(Frm->ButtonsPreview.Bitmap(), nullptr);
+    EXPECT_TRUE(Boxes->Boxes.empty());
+}

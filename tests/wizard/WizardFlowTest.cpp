@@ -2,6 +2,9 @@
 // finish step with its save dialog, and the exit question.
 #include "WizardFixture.h"
 
+#include "ApplicationUpdater.h"
+#include "LoopbackServer.h"
+
 using P = TWizardFrm;
 
 TEST_F(WizardWindow, NewScriptWalksEveryPageForwardsAndBack)
@@ -128,4 +131,23 @@ TEST_F(WizardWindow, CancelAsksTheExitQuestion)
     PostMessageW(Frm->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(Frm->ShowModal(), mrCancel);
     EXPECT_EQ(Boxes->Boxes.size(), 2u);
+}
+
+// Each Next on the welcome page starts an update check; the wizard does not wait for it.
+TEST_F(WizardWindow, LeavingTheWelcomePageStartsAnUpdateCheckEachTime)
+{
+    TLoopbackServer Feed;
+    const std::wstring Ini = ExeDir() + L"\\wizard_tests.ini";
+    WritePrivateProfileStringW(L"Lumora", L"UpdateUrl", Feed.Url("version.xml").c_str(), Ini.c_str());
+    Open();
+    Next();
+    Back();
+    EXPECT_TRUE(Feed.Requests().size() <= 1u);
+    Next();
+    EXPECT_TRUE(Feed.WaitForRequests(2, 15000));
+    const auto Seen = Feed.Requests();
+    ASSERT_GE(Seen.size(), 2u);
+    EXPECT_NE(Seen[0].find("/version.xml"), std::string::npos) << Seen[0];
+    for (int I = 0; I < 100 && UpdateChecksRunning() > 0; ++I) Sleep(50);
+    WritePrivateProfileStringW(L"Lumora", L"UpdateUrl", L"http://127.0.0.1:9/version.xml", Ini.c_str());
 }

@@ -282,3 +282,19 @@ TEST(WizardThroughHost, AnExistingBackupIsReportedAndNothingIsWritten)
     EXPECT_EQ(ReadUtf8(Script + L".bak"), "older");
     EXPECT_FALSE(platform::FileExists(Dir.File("setup.graphics.nsh")));
 }
+
+// The language file cannot be written: the wizard command reports the failure and no window shows.
+TEST(WizardThroughHost, AFailedSetUpIsReportedAndReturnsNoScript)
+{
+    TTempDir Dir;
+    wchar_t Saved[1024] = {};
+    GetEnvironmentVariableW(L"TEMP", Saved, 1024);
+    SetEnvironmentVariableW(L"TEMP", L"C:\\no\\such\\folder");
+    THostRun Host(Dir.File(""), L"");
+    SetEnvironmentVariableW(L"TEMP", Saved);
+    ASSERT_TRUE(Host.Started());
+    EXPECT_EQ(Host.AnswerBox(IDOK), L"Error occured in Lumora Wizard for NSIS!");
+    const std::string Out = Host.Finish();
+    EXPECT_NE(Out.find("result=0"), std::string::npos) << Out;
+    EXPECT_NE(Out.find("path=\r\n"), std::string::npos) << Out;
+}

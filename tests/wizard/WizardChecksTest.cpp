@@ -204,3 +204,16 @@ TEST_F(WizardWindow, ALockedPictureIsReportedAndKeepsThePage)
     EXPECT_EQ(Boxes->Boxes[0].Caption, L"Error");
     EXPECT_NE(Boxes->Boxes[0].Text.find(L"locked.bmp"), std::wstring::npos) << platform::WideToUtf8(Boxes->Boxes[0].Text);
 }
+
+TEST_F(WizardWindow, WithoutNsisLanguageFilesTheOptionsPageCannotBeLeft)
+{
+    Open(L"", L"C:\\nowhere\\makensis.exe");
+    EXPECT_EQ(Frm->LangList.Count(), 0);
+    WalkNewTo(P::pgInstOptions);
+    Boxes->Boxes.clear();
+    Next();
+    Next();
+    EXPECT_EQ(Page(), P::pgInstOptions);
+    EXPECT_EQ(BoxTexts(*Boxes),
+              (std::vector<std::wstring>{L"Please specify the setup lang.", L"Please specify the setup lang."}));
+}

@@ -437,7 +437,8 @@ TEST_F(EndToEnd, NewScriptWithPicturesColoursSplashAndLicenceButtons)
     ASSERT_TRUE(CopyFileW((BuildDir() + L"\\tests\\recorder.exe").c_str(), L"C:\\path\\to\\file\\AppMainExe.exe", FALSE));
     platform::WriteFileBytes(L"C:\\path\\to\\file\\Example.file", "example\r\n");
     const std::wstring Script = NewDir + L"\\Demo Setup.nsi";
-    DeleteFileW(SplicerLog.c_str());
+    // Other tests may start the tool too: only this run's part of its log counts.
+    const size_t LogStart = Bytes(SplicerLog).size();
 
     TPerson P(L"");
     ASSERT_TRUE(P.Started());
@@ -513,6 +514,7 @@ TEST_F(EndToEnd, NewScriptWithPicturesColoursSplashAndLicenceButtons)
     // The picture tool: started hidden on the background, then for right-to-left.
     std::string Log;
     EXPECT_TRUE(WaitForFileText(SplicerLog, L"-r \"" + Pics + L"\\bg.jpg\"", 5000, &Log)) << Log;
+    Log = Log.substr(std::min(LogStart, Log.size()));
     const auto C = Log.find(" -c \"" + platform::WideToUtf8(Pics) + "\\bg.jpg\"");
     const auto R = Log.find(" -r \"" + platform::WideToUtf8(Pics) + "\\bg.jpg\"");
     EXPECT_NE(C, std::string::npos) << Log;
@@ -531,7 +533,7 @@ TEST_F(EndToEnd, ConversionWithItsIncludeBackupAndTheOverwriteQuestion)
     ASSERT_TRUE(CopyFileW(Fixture("pictures/buttons-83x104.bmp").c_str(), (Pics + L"\\buttons.bmp").c_str(), FALSE));
     const std::string Original = Bytes(Script);
 
-    DeleteFileW(SplicerLog.c_str());
+    const size_t LogStart = Bytes(SplicerLog).size();
     // First run: the host's script is offered for conversion.
     {
         TPerson P(Script);
@@ -554,7 +556,8 @@ TEST_F(EndToEnd, ConversionWithItsIncludeBackupAndTheOverwriteQuestion)
     // The picture tool on the background, once: no right-to-left pictures here.
     std::string Log;
     EXPECT_TRUE(WaitForFileText(SplicerLog, L" -c \"" + Pics + L"\\bg.bmp\"", 5000, &Log)) << Log;
-    EXPECT_EQ(Log.find(" -r "), std::string::npos) << Log;
+    Log = Log.substr(std::min(LogStart, Log.size()));
+    EXPECT_EQ(Log.find(" -r \"" + platform::WideToUtf8(Pics)), std::string::npos) << Log;
     const std::string FirstInclude = Bytes(Include);
     const FILETIME FirstTime = WriteTime(Include);
 

@@ -264,7 +264,14 @@ public:
             if (Control(Marker)) return true;
             HWND N = WaitFor([&] { return Control(L"Next >"); }, 5000);
             if (!N) return false;
+            // One page at a time: wait until the click has changed the page
+            // (or a page check has answered it) before looking again.
+            const std::vector<HWND> Before = Children(Wizard());
             Press(N);
+            WaitFor([&]() -> HWND {
+                HWND W = Wizard();
+                return W && IsWindowEnabled(W) && Children(W) != Before ? W : nullptr;
+            }, 5000);
         }
         return WaitFor([&] { return Control(Marker); }, 3000) != nullptr;
     }

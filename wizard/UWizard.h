@@ -424,6 +424,8 @@ extern std::wstring LastDestDir;        // "$INSTDIR" at first
 
 // --- Helpers of the wizard ---
 
+// An existing file, not a folder; a link counts by its target, a relative path from the current folder.
+bool NamesFile(const std::wstring& Path);
 // The path with the folder of NSISPath (with its backslash) for every "${NSISDIR}".
 std::wstring ExpandNsisDir(const std::wstring& Path);
 // Writes the built-in language file of LanguageName to TEMP and selects it.

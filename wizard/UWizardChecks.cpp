@@ -13,14 +13,6 @@ namespace {
 constexpr UINT WarnFlags = MB_OK | MB_ICONWARNING;
 constexpr UINT AskFlags = MB_YESNO | MB_ICONQUESTION;
 
-// An existing file (links followed); a relative path counts from the current folder.
-bool NamesFile(const std::wstring& Path)
-{
-    if (Path.empty()) return false;
-    const DWORD A = GetFileAttributesW(Path.c_str());
-    return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 const std::wstring BackgroundFormat = L"Required format: .bmp, .jpg or .gif file.";
 const std::wstring BackgroundSize = L"Picture dimensions should be 690px (width) x 496px (height).";
 const std::wstring ButtonsFormat = L"Required format: .bmp file (83 x 104 px) with 4 image states - normal, "

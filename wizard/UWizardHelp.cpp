@@ -34,6 +34,26 @@ std::wstring EnvironmentValue(const wchar_t* Name)
 
 } // namespace
 
+// --- Files ---
+
+bool NamesFile(const std::wstring& Path)
+{
+    if (Path.empty()) return false;
+    // Opened for no access, so that a link leads to its target and a dangling one counts as missing.
+    HANDLE H = CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (H == INVALID_HANDLE_VALUE) {
+        // A file locked by another program is still there.
+        if (GetLastError() != ERROR_SHARING_VIOLATION) return false;
+        const DWORD A = GetFileAttributesW(Path.c_str());
+        return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    BY_HANDLE_FILE_INFORMATION Info{};
+    const bool Ok = GetFileInformationByHandle(H, &Info) && !(Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    CloseHandle(H);
+    return Ok;
+}
+
 // --- Project identifier of a new project ---
 
 void DriveFigures(long long& FreeBytes, long long& TotalBytes)
@@ -95,8 +115,7 @@ std::wstring HelpTopic(const std::wstring& Command, int Page)
 void TWizardFrm::ShowHelp(const std::wstring& Command, int Page)
 {
     const std::wstring Path = ManualPath();
-    const DWORD A = GetFileAttributesW(Path.c_str());
-    if (A == INVALID_FILE_ATTRIBUTES || (A & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (!NamesFile(Path)) {
         WarningDlg(L"Before showing the Lumora documentation please configure the Lumora Wizard!",
                    MB_OK | MB_ICONWARNING);
         return;

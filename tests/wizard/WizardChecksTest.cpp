@@ -217,3 +217,20 @@ TEST_F(WizardWindow, WithoutNsisLanguageFilesTheOptionsPageCannotBeLeft)
     EXPECT_EQ(BoxTexts(*Boxes),
               (std::vector<std::wstring>{L"Please specify the setup lang.", L"Please specify the setup lang."}));
 }
+
+TEST(WizardFiles, ExistenceFollowsLinksAndRefusesFolders)
+{
+    TTempDir Dir;
+    const std::wstring File = Dir.File("License.txt"), Link = Dir.File("link.txt"), Dangling = Dir.File("gone.txt");
+    platform::WriteFileBytes(File, "x");
+    EXPECT_TRUE(NamesFile(File));
+    EXPECT_FALSE(NamesFile(Dir.File("")));
+    EXPECT_FALSE(NamesFile(L""));
+    EXPECT_FALSE(NamesFile(Dir.File("missing.txt")));
+    if (!CreateSymbolicLinkW(Link.c_str(), File.c_str(), 0) ||
+        !CreateSymbolicLinkW(Dangling.c_str(), Dir.File("nothing.txt").c_str(), 0) ||
+        GetFileAttributesW(Link.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no symbolic links that resolve here";
+    EXPECT_TRUE(NamesFile(Link));
+    EXPECT_FALSE(NamesFile(Dangling)) << "a link counts by its target";
+}

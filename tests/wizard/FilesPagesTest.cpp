@@ -220,14 +220,14 @@ TEST_F(FilesPages, FilesComeFromTheOpenDialogAndFromDrops)
     TOpenDialogScript Open{T.Path().wstring(), {L"a.exe", L"B.txt", L"c.chm"}};
     ScriptOpenDialog(Open);
     TModalScript Script;
+    Script.When(L"Edit file entry", [](HWND W) { StartScreenshot("dialog-edit-file-add", W); });
     Script.When(L"Edit file entry", [](HWND W) {
         auto& F = Dialog<TEditFileFrm>(W);
         F.ButtonBrowse.Click();
         F.DestinoEdt.SetText(L"$INSTDIR\\bin");
         F.OverwriteChk.SetItemIndex(1);
-        Screenshot("dialog-edit-file-add");
         F.Button3.Click();
-    });
+    }, [] { return ScreenshotDone("dialog-edit-file-add"); });
     Idle();
     Frm->TBToolbar3.ClickButton(0); // "Add file"
     Idle();
@@ -317,13 +317,13 @@ TEST_F(FilesPages, DirectoryTreeFromAFolderWithSubFolders)
     TFolderScript Picker{Root.wstring()};
     ScriptFolderPicker(Picker);
     TModalScript Script;
+    Script.When(L"Edit directory entry", [](HWND) { StartScreenshot("dialog-edit-directory-tree"); });
     Script.When(L"Edit directory entry", [](HWND W) {
         auto& D = Dialog<TEditDirectoryFrm>(W);
         EXPECT_EQ(D.DestinoEdt.Text(), L"$INSTDIR\\app");
         D.ButtonBrowse.Click();
-        Screenshot("dialog-edit-directory-tree");
         D.AceptarBtn.Click();
-    });
+    }, [] { return ScreenshotDone("dialog-edit-directory-tree"); });
     Idle();
     Frm->TBToolbar3.ClickButton(1); // "Add directory tree"
     Idle();
@@ -414,6 +414,7 @@ TEST_F(FilesPages, ShortcutsDefaultsDialogAndRemoval)
 
     // A new shortcut: the name follows the first target chosen, not later ones.
     TModalScript Script;
+    Script.When(L"Edit shortcut", [](HWND W) { StartScreenshot("dialog-edit-shortcut", W); });
     Script.When(L"Edit shortcut", [](HWND W) {
         auto& L = Dialog<TEditLinkFrm>(W);
         EXPECT_EQ(L.DestinoEdt.Items(), (TStrings{L"$INSTDIR\\App.exe", L"$INSTDIR\\Manual.chm", L"$INSTDIR\\data.tar.gz"}));
@@ -431,9 +432,8 @@ TEST_F(FilesPages, ShortcutsDefaultsDialogAndRemoval)
         L.DestinoEdtChange(&L.DestinoEdt);
         EXPECT_EQ(L.LinkEdt.Text(), L"$StartMenuFolder\\App.lnk");
         L.LinkEdt.SetText(L"$SMPROGRAMS\\Tools\\App.lnk");
-        Screenshot("dialog-edit-shortcut");
         L.Button2.Click();
-    });
+    }, [] { return ScreenshotDone("dialog-edit-shortcut"); });
     Run(Frm->AgregarLinkCmd);
     EXPECT_EQ(Rows(Frm->IconLst).back(), (std::vector<std::wstring>{L"$SMPROGRAMS\\Tools\\App.lnk", L"$INSTDIR\\App.exe"}));
 

@@ -24,7 +24,8 @@ public:
     using TStep = std::function<void(HWND Window)>;
     TModalScript();
     ~TModalScript();
-    void When(const std::wstring& Caption, TStep Step);
+    // Ready, when given, holds the step back until it returns true.
+    void When(const std::wstring& Caption, TStep Step, std::function<bool()> Ready = {});
     bool Done() const { return FSteps.empty(); }
     inline static TModalScript* Current = nullptr;
 
@@ -33,6 +34,7 @@ private:
     struct TItem {
         std::wstring Caption;
         TStep Step;
+        std::function<bool()> Ready;
     };
     std::deque<TItem> FSteps;
     UINT_PTR FTimer = 0;
@@ -71,9 +73,15 @@ inline void ScriptFolderPicker(TFolderScript& Script);
 // Runs the messages that are waiting (a posted drop, a repaint).
 inline void Pump();
 
-// Saves a screenshot of the whole X display under the build folder, for a
-// look by hand; only when LUMORA_SHOTS is set.
+// Saves a picture of the X display as <build>/shots/Name.png, for a look by
+// hand; only when LUMORA_SHOTS is set. A modal dialog paints only once its
+// loop runs: start the picture in one step and go on in a step that waits
+// for ScreenshotDone.
 inline void Screenshot(const std::string& Name);
+// Aside, when given, is moved off the wizard first: under Xvfb a dialog over
+// its disabled owner shows black in the picture.
+inline void StartScreenshot(const std::string& Name, HWND Aside = nullptr);
+inline bool ScreenshotDone(const std::string& Name);
 
 // --- implementation (header only: the test program takes *Test.cpp files) ---
 
@@ -115,14 +123,17 @@ inline TModalScript::~TModalScript()
     for (const auto& S : FSteps) ADD_FAILURE() << "no window \"" << platform::WideToUtf8(S.Caption) << "\" showed";
 }
 
-inline void TModalScript::When(const std::wstring& Caption, TStep Step) { FSteps.push_back({Caption, std::move(Step)}); }
+inline void TModalScript::When(const std::wstring& Caption, TStep Step, std::function<bool()> Ready)
+{
+    FSteps.push_back({Caption, std::move(Step), std::move(Ready)});
+}
 
 inline void CALLBACK TModalScript::Tick(HWND, UINT, UINT_PTR, DWORD)
 {
     auto* Self = Current;
     if (!Self || Self->FSteps.empty()) return;
     HWND W = FindThreadWindow(Self->FSteps.front().Caption);
-    if (!W) return;
+    if (!W || (Self->FSteps.front().Ready && !Self->FSteps.front().Ready())) return;
     TStep Step = std::move(Self->FSteps.front().Step);
     Self->FSteps.pop_front();
     Step(W);
@@ -195,21 +206,39 @@ inline void ScriptFolderPicker(TFolderScript& Script)
     };
 }
 
-inline void Screenshot(const std::string& Name)
+inline std::string ShotFile(const std::string& Name) { return std::string(LUMORA_BUILD_DIR) + "/shots/" + Name + ".png"; }
+
+inline bool ShotsWanted() { return GetEnvironmentVariableW(L"LUMORA_SHOTS", nullptr, 0) != 0; }
+
+inline void StartScreenshot(const std::string& Name, HWND Aside)
 {
-    if (!GetEnvironmentVariableW(L"LUMORA_SHOTS", nullptr, 0)) return;
-    Pump();
-    const std::string Png = std::string(LUMORA_BUILD_DIR) + "/shots/" + Name + ".png";
-    std::wstring Cmd = platform::Utf8ToWide("sh -c 'mkdir -p " + std::string(LUMORA_BUILD_DIR) +
-                                            "/shots; xwd -root -display $DISPLAY | convert xwd:- " + Png + "'");
+    if (!ShotsWanted()) return;
+    if (Aside) SetWindowPos(Aside, nullptr, 520, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Wine hands a Unix program its arguments split by the Windows rules: double quotes group.
+    std::wstring Cmd = platform::Utf8ToWide("sh -c \"mkdir -p " + std::string(LUMORA_BUILD_DIR) +
+                                            "/shots; xwd -root -display $DISPLAY | convert xwd:- " + ShotFile(Name) +
+                                            "\"");
     STARTUPINFOW Si{sizeof Si};
     PROCESS_INFORMATION Pi{};
-    // A Unix program started from Wine runs on its own; wait for its picture.
-    if (!CreateProcessW(L"Z:\\bin\\sh", Cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Si, &Pi)) return;
-    std::wstring WinPng = L"Z:" + platform::Utf8ToWide(Png);
-    for (auto& C : WinPng)
+    // A Unix program started from Wine runs on its own; ScreenshotDone tells when its picture is there.
+    CreateProcessW(L"Z:\\bin\\sh", Cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Si, &Pi);
+}
+
+inline bool ScreenshotDone(const std::string& Name)
+{
+    if (!ShotsWanted()) return true;
+    std::wstring P = L"Z:" + platform::Utf8ToWide(ShotFile(Name));
+    for (auto& C : P)
         if (C == L'/') C = L'\\';
-    for (int I = 0; I < 100 && GetFileAttributesW(WinPng.c_str()) == INVALID_FILE_ATTRIBUTES; ++I) {
+    return GetFileAttributesW(P.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+inline void Screenshot(const std::string& Name)
+{
+    if (!ShotsWanted()) return;
+    Pump();
+    StartScreenshot(Name);
+    for (int I = 0; I < 100 && !ScreenshotDone(Name); ++I) {
         Pump();
         Sleep(50);
     }

@@ -62,22 +62,16 @@ TEditFileFrm::~TEditFileFrm()
     FileDropTarget = nullptr;
 }
 
-bool HandleNextDlgCtl(TForm& Form, TMessage& M)
+bool HandleNextDlgCtl(TForm&, TMessage& M)
 {
-    if (M.Msg != WM_NEXTDLGCTL) return false;
-    HWND Target = nullptr;
-    if (LOWORD(M.LParam)) {
-        Target = reinterpret_cast<HWND>(M.WParam);
-    } else {
-        // From a group box that holds its controls, the next control is its first one.
-        HWND From = GetFocus();
-        HWND Inner = From && M.WParam == 0 ? GetNextDlgTabItem(From, nullptr, FALSE) : nullptr;
-        Target = Inner && IsChild(From, Inner) ? Inner : GetNextDlgTabItem(Form.Handle(), From, M.WParam != 0);
-    }
-    if (Target) {
-        SetFocus(Target);
-        if (SendMessageW(Target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(Target, EM_SETSEL, 0, -1);
-    }
+    // A group box accelerator focuses the box and then asks for the next
+    // control; the form would step over the controls the box holds.
+    if (M.Msg != WM_NEXTDLGCTL || LOWORD(M.LParam) || M.WParam) return false;
+    HWND From = GetFocus();
+    HWND Inner = From ? GetNextDlgTabItem(From, nullptr, FALSE) : nullptr;
+    if (!Inner || !IsChild(From, Inner)) return false;
+    SetFocus(Inner);
+    if (SendMessageW(Inner, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(Inner, EM_SETSEL, 0, -1);
     M.Result = 0;
     return true;
 }

@@ -41,8 +41,9 @@ private:
     std::unique_ptr<TDropFilesTarget> FDropTarget;
 };
 
-// The dialog manager's focus request (sent by IsDialogMessage for an
-// accelerator of a label or group box): true when M was one and is done.
+// The dialog manager's request for the next control when it comes from a
+// group box that holds its controls (its accelerator): true when M was one
+// and is done; the form answers every other request.
 bool HandleNextDlgCtl(TForm& Form, TMessage& M);
 
 // The drop target of the file dialog being shown, else null.

@@ -323,7 +323,8 @@ bool TForm::CloseQuery()
 
 bool TForm::EnterOrEscape(const MSG& Msg)
 {
-    HWND Focus = GetFocus();
+    // The key belongs to the control that had the focus when it was pressed.
+    HWND Focus = Msg.hwnd;
     if (Focus) {
         MSG Copy = Msg;
         LRESULT Code = SendMessageW(Focus, WM_GETDLGCODE, Msg.wParam, reinterpret_cast<LPARAM>(&Copy));
@@ -387,8 +388,10 @@ void TForm::WndProc(TMessage& M)
         break;
     case WM_NEXTDLGCTL: {
         // What the dialog manager asks of a dialog for Tab, Shift+Tab and accelerators.
+        HWND From = GetFocus();
+        if (!From || !IsChild(FHandle, From)) From = FLastFocus && IsWindow(FLastFocus) ? FLastFocus : nullptr;
         HWND Target = LOWORD(M.LParam) ? reinterpret_cast<HWND>(M.WParam)
-                                       : GetNextDlgTabItem(FHandle, GetFocus(), M.WParam != 0);
+                                       : GetNextDlgTabItem(FHandle, From, M.WParam != 0);
         if (Target) {
             ::SetFocus(Target);
             if (!LOWORD(M.LParam) && (SendMessageW(Target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))

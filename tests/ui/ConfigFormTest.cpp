@@ -106,7 +106,7 @@ TEST_F(ConfigForm, OkWithPathsThatDoNotCheckOutSaysWhyAndCancels)
         Boxes.Boxes.clear();
         Form.GetSettings(C.Nsis, C.Dir);
         // Enter in an edit presses the default button, OK.
-        EXPECT_EQ(Run([&] { Form.CopilEdt.SetFocus(); PostKey(VK_RETURN); }), mrCancel) << C.Name;
+        EXPECT_EQ(Run([&] { Form.CopilEdt.SetFocus(); PostKey(VK_RETURN, false, Form.CopilEdt.Handle()); }), mrCancel) << C.Name;
         ASSERT_EQ(Boxes.Boxes.size(), 1u) << C.Name;
         EXPECT_EQ(Boxes.Boxes[0].Text, C.Message) << C.Name;
         EXPECT_EQ(Boxes.Boxes[0].Caption, L"Lumora Wizard for NSIS v1.17.01");
@@ -140,7 +140,7 @@ TEST_F(ConfigForm, CancelEscAndTheCloseBoxWriteNothing)
     Form.GetSettings(Makensis, SkinDir);
     std::function<void()> Ways[] = {
         [&] { ClickButton(Form.EditarBtn); },
-        [&] { Form.CopilEdt.SetFocus(); PostKey(VK_ESCAPE); },
+        [&] { Form.CopilEdt.SetFocus(); PostKey(VK_ESCAPE, false, Form.CopilEdt.Handle()); },
         [&] { PostMessageW(Form.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); },
     };
     for (auto& W : Ways) EXPECT_EQ(Run(W), mrCancel);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -81,14 +82,31 @@ TEST(FormLayout, TabOrderFollowsTheTableAcrossContainers)
                                          F.CancelBtn.Handle()}));
 }
 
-TEST(FormLayout, TabAndShiftTabMoveTheFocusInTabOrder)
+TEST(FormLayout, TabMovesTheFocusInTabOrder)
 {
     TSampleFrm F;
     std::vector<HWND> Seen;
-    TIdleScript Script({[&] { F.Edit1.SetFocus(); PostKey(VK_TAB); },
-                        [&] { Seen.push_back(GetFocus()); PostKey(VK_TAB); },
-                        [&] { Seen.push_back(GetFocus()); F.ModalResult = mrOk; }});
+    // Seen as the controls get the focus: other test programs may take the activation away.
+    for (TControl* C : std::initializer_list<TControl*>{&F.Check, &F.OkBtn}) {
+        auto Old = C->WindowProc;
+        C->WindowProc = [&Seen, C, Old](TMessage& M) {
+            if (M.Msg == WM_SETFOCUS) Seen.push_back(C->Handle());
+            Old(M);
+        };
+    }
+    TIdleScript Script({[&] {
+                            Activate(F);
+                            F.Edit1.SetFocus();
+                            PostKey(VK_TAB, false, F.Edit1.Handle());
+                        },
+                        [&] {
+                            Activate(F);
+                            PostKey(VK_TAB, false, F.Check.Handle());
+                        },
+                        [&] { F.ModalResult = mrOk; }});
     F.ShowModal();
+    // A re-activation gives the focus back to the same control once more.
+    Seen.erase(std::unique(Seen.begin(), Seen.end()), Seen.end());
     EXPECT_EQ(Seen, (std::vector<HWND>{F.Check.Handle(), F.OkBtn.Handle()}));
 }
 
@@ -117,10 +135,10 @@ TEST_P(ModalEnd, EndsWithTheResultOfTheButtonOrKey)
 INSTANTIATE_TEST_SUITE_P(
     Keys, ModalEnd,
     ::testing::Values(
-        TKeyCase{"EnterInEditPressesDefault", [](TSampleFrm& F) { F.Edit1.SetFocus(); PostKey(VK_RETURN); }, mrOk, 1},
-        TKeyCase{"EnterOnFocusedCancelPressesCancel", [](TSampleFrm& F) { F.CancelBtn.SetFocus(); PostKey(VK_RETURN); },
+        TKeyCase{"EnterInEditPressesDefault", [](TSampleFrm& F) { F.Edit1.SetFocus(); PostKey(VK_RETURN, false, F.Edit1.Handle()); }, mrOk, 1},
+        TKeyCase{"EnterOnFocusedCancelPressesCancel", [](TSampleFrm& F) { F.CancelBtn.SetFocus(); PostKey(VK_RETURN, false, F.CancelBtn.Handle()); },
                  mrCancel, 0},
-        TKeyCase{"EscPressesCancel", [](TSampleFrm& F) { F.Edit1.SetFocus(); PostKey(VK_ESCAPE); }, mrCancel, 0},
+        TKeyCase{"EscPressesCancel", [](TSampleFrm& F) { F.Edit1.SetFocus(); PostKey(VK_ESCAPE, false, F.Edit1.Handle()); }, mrCancel, 0},
         TKeyCase{"CloseBox", [](TSampleFrm& F) { PostMessageW(F.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }, mrCancel, 0},
         TKeyCase{"ClickOk", [](TSampleFrm& F) { ClickButton(F.OkBtn); }, mrOk, 1}),
     [](const auto& I) { return std::string(I.param.Name); });
@@ -332,7 +350,8 @@ TEST(Controls, RadioGroupHasOneButtonPerItemAndReportsTheChoice)
     std::vector<HWND> Buttons;
     for (HWND W = GetWindow(G.Handle(), GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT)) Buttons.push_back(W);
     ASSERT_EQ(Buttons.size(), 3u);
-    SendMessageW(Buttons[1], BM_CLICK, 0, 0);
+    SendMessageW(G.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Buttons[1]), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Buttons[1]));
     EXPECT_EQ(G.ItemIndex(), 1);
     EXPECT_EQ(SendMessageW(Buttons[2], BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(Clicks, 2);
@@ -406,12 +425,12 @@ TEST(Actions, ShortcutsAndToolButtonsRunEnabledActions)
     TIdleScript Script({
         [&] {
             F.List.SetFocus();
-            PostKey(VK_DELETE); // disabled: the key goes on to the list
+            PostKey(VK_DELETE, false, F.List.Handle()); // disabled: the key goes on to the list
             F.Bar.ClickButton(0);
         },
         [&] {
             F.DelAct.SetEnabled(true);
-            PostKey(VK_DELETE);
+            PostKey(VK_DELETE, false, F.List.Handle());
         },
         [&] { F.ModalResult = mrOk; },
     });

@@ -123,8 +123,10 @@ TEST(HostConfiguration, FromNothingToTheManualThroughTheDialogAndADrop)
     THost Manual;
     ASSERT_TRUE(Start(Manual, Exe, L"/call ManualClick"));
     EXPECT_EQ(Manual.Wait(), 0u) << "no question on the way";
+    // The whole record, so that nothing of it arrives after this test.
     std::string Text;
-    EXPECT_TRUE(WaitForFileText(Log, L"C:\\Prepared NSIS\\Lumora\\LumoraManual.chm", 10000, &Text)) << Text;
+    EXPECT_TRUE(WaitForFileText(Log, L"cwd=", 10000, &Text)) << Text;
+    EXPECT_NE(Text.find("C:\\Prepared NSIS\\Lumora\\LumoraManual.chm"), std::string::npos) << Text;
 }
 
 TEST(HostConfiguration, ThePictureToolStartsRightAfterTheDialogSetTheFolder)
@@ -145,8 +147,9 @@ TEST(HostConfiguration, ThePictureToolStartsRightAfterTheDialogSetTheFolder)
     PostClick(ChildByText(Dlg, L"&OK"));
     EXPECT_EQ(H.Wait(), 0u);
     std::string Text;
-    EXPECT_TRUE(WaitForFileText(Log, L"SplicerGUI.exe", 10000, &Text)) << Text;
-    EXPECT_NE(Text.find("C:\\Program Files\\Lumora"), std::string::npos) << "started in the product folder: " << Text;
+    EXPECT_TRUE(WaitForFileText(Log, L"cwd=", 10000, &Text)) << Text;
+    EXPECT_NE(Text.find("SplicerGUI.exe"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("cwd=C:\\Program Files\\Lumora"), std::string::npos) << "started in the product folder: " << Text;
 }
 
 TEST(HostConfiguration, CancelAndFailedChecksEndWithoutSettings)

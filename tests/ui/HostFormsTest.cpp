@@ -45,7 +45,7 @@ TEST(UIStateForm, KeyboardUseShowsFocusRectanglesAndUnderlines)
         TIdleScript Script({[&] {
                                 AtShow = F.Changes.size();
                                 F.Edit1.SetFocus();
-                                PostKey(C.Key, C.Sys);
+                                PostKey(C.Key, C.Sys, F.Edit1.Handle());
                             },
                             [&] { F.ModalResult = mrOk; }});
         F.ShowModal();
@@ -63,7 +63,7 @@ TEST(UIStateForm, OtherKeysChangeNoCues)
     TIdleScript Script({[&] {
                             AtShow = F.Changes.size();
                             F.Edit1.SetFocus();
-                            PostKey('A');
+                            PostKey('A', false, F.Edit1.Handle());
                         },
                         [&] { F.ModalResult = mrOk; }});
     F.ShowModal();
@@ -90,20 +90,24 @@ TEST(InputQuery, LayoutAndCaptions)
 TEST(InputQuery, ThePromptsAcceleratorFocusesTheEdit)
 {
     std::wstring Value;
-    HWND Focus = nullptr;
+    bool EditFocused = false;
     TInputQueryFrm* F = nullptr;
+    // Watched as the edit sees it: other test programs may take the activation away afterwards.
     TIdleScript Script({[&] {
-                            F = dynamic_cast<TInputQueryFrm*>(Screen().ActiveForm());
+                            F = dynamic_cast<TInputQueryFrm*>(Screen().Forms().back());
+                            auto Old = F->Edit1.WindowProc;
+                            F->Edit1.WindowProc = [&EditFocused, Old](TMessage& M) {
+                                if (M.Msg == WM_SETFOCUS) EditFocused = true;
+                                Old(M);
+                            };
                             F->Button1.SetFocus();
-                            PostMessageW(GetFocus(), WM_SYSCHAR, L'n', 0x20000001);
+                            EditFocused = false;
+                            PostMessageW(F->Button1.Handle(), WM_SYSCHAR, L'n', 0x20000001);
                         },
-                        [&] {
-                            Focus = GetFocus();
-                            F->ModalResult = mrCancel;
-                        }});
+                        [&] { F->ModalResult = mrCancel; }});
     InputQuery(L"Group", L"&Name:", Value);
     ASSERT_NE(F, nullptr);
-    EXPECT_EQ(Focus, F->Edit1.Handle());
+    EXPECT_TRUE(EditFocused);
 }
 
 struct TQueryCase {
@@ -116,16 +120,16 @@ struct TQueryCase {
 TEST(InputQuery, OkTakesTheTextAsTypedAndCancelOrEscLeaveTheValue)
 {
     const TQueryCase Cases[] = {
-        {"Enter", [](TInputQueryFrm& F) { F.Edit1.SetText(L"  new name "); F.Edit1.SetFocus(); PostKey(VK_RETURN); },
+        {"Enter", [](TInputQueryFrm& F) { F.Edit1.SetText(L"  new name "); F.Edit1.SetFocus(); PostKey(VK_RETURN, false, F.Edit1.Handle()); },
          true, L"  new name "},
-        {"Esc", [](TInputQueryFrm& F) { F.Edit1.SetText(L"typed"); F.Edit1.SetFocus(); PostKey(VK_ESCAPE); }, false,
+        {"Esc", [](TInputQueryFrm& F) { F.Edit1.SetText(L"typed"); F.Edit1.SetFocus(); PostKey(VK_ESCAPE, false, F.Edit1.Handle()); }, false,
          L"old"},
         {"Cancel button", [](TInputQueryFrm& F) { F.Edit1.SetText(L"typed"); ClickButton(F.Button1); }, false, L"old"},
     };
     for (const auto& C : Cases) {
         std::wstring Value = L"old", Caption, Prompt, Shown;
         TIdleScript Script({[&] {
-            auto* F = dynamic_cast<TInputQueryFrm*>(Screen().ActiveForm());
+            auto* F = dynamic_cast<TInputQueryFrm*>(Screen().Forms().back());
             ASSERT_NE(F, nullptr);
             Caption = F->Caption();
             Prompt = F->Label1.Caption();

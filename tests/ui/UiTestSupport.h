@@ -22,9 +22,10 @@ private:
     TIdleHook FHook;
 };
 
-inline void PostKey(WORD Key, bool Sys = false)
+// To: the focused control (by default the one that has the focus now).
+inline void PostKey(WORD Key, bool Sys = false, HWND To = nullptr)
 {
-    HWND F = GetFocus();
+    HWND F = To ? To : GetFocus();
     PostMessageW(F, Sys ? WM_SYSKEYDOWN : WM_KEYDOWN, Key, 1);
     PostMessageW(F, Sys ? WM_SYSKEYUP : WM_KEYUP, Key, static_cast<LPARAM>(0xC0000001u));
 }
@@ -40,4 +41,20 @@ inline void SendRealKey(WORD Key)
     SendInput(2, In, sizeof(INPUT));
 }
 
-inline void ClickButton(TControl& B) { SendMessageW(B.Handle(), BM_CLICK, 0, 0); }
+// Other test programs share the display and may have taken the activation.
+inline void Activate(TForm& F)
+{
+    SetForegroundWindow(F.Handle());
+    SetActiveWindow(F.Handle());
+}
+
+// A click as the button reports it. BM_CLICK needs the mouse capture, which an
+// inactive window may not get while other test programs share the display.
+inline void ClickButton(TControl& B)
+{
+    HWND W = B.Handle();
+    const LONG Kind = GetWindowLongW(W, GWL_STYLE) & BS_TYPEMASK;
+    if (Kind == BS_AUTOCHECKBOX)
+        SendMessageW(W, BM_SETCHECK, SendMessageW(W, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+    SendMessageW(GetParent(W), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(W), BN_CLICKED), reinterpret_cast<LPARAM>(W));
+}

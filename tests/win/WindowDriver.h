@@ -97,7 +97,13 @@ inline HWND ChildOfClass(HWND Parent, const std::wstring& Class, int N = 0)
     return nullptr;
 }
 
-inline void PostClick(HWND Button) { PostMessageW(Button, BM_CLICK, 0, 0); }
+// A push button's click as it reports it to its parent (BM_CLICK needs the
+// mouse capture, which an inactive window may not get).
+inline void PostClick(HWND Button)
+{
+    PostMessageW(GetParent(Button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Button));
+}
 
 // A drop handle as the shell builds it: DROPFILES, then the names, each with
 // its terminator, and one more terminator at the end (two for no names).

@@ -179,6 +179,49 @@ TEST_F(FilesPages, SectionsAreAddedRenamedDeletedAndReordered)
     Screenshot("page-5-sections");
 }
 
+TEST_F(FilesPages, SectionsFollowARealMouseDrag)
+{
+    Frm->AddGroup(L"B");
+    Frm->AddGroup(L"C");
+    Frm->GrupoLst.SetSelected(0);
+    // Out of the way of other tests' windows on the display, and above them.
+    SetWindowPos(Frm->Handle(), HWND_TOPMOST, 760, 620, 0, 0, SWP_NOSIZE);
+    Pump();
+    auto OnScreen = [this](int I) {
+        POINT P = ItemPoint(Frm->GrupoLst, I);
+        ClientToScreen(Frm->GrupoLst.Handle(), &P);
+        return P;
+    };
+    auto Mouse = [](DWORD Flags) {
+        INPUT In{};
+        In.type = INPUT_MOUSE;
+        In.mi.dwFlags = Flags;
+        SendInput(1, &In, sizeof In);
+    };
+    auto Wait = [this](int Ms) {
+        for (int I = 0; I < Ms / 10; ++I) {
+            Sleep(10);
+            Pump();
+        }
+    };
+    const POINT From = OnScreen(0), To = OnScreen(2);
+    SetCursorPos(From.x, From.y);
+    Wait(50);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    for (int I = 1; I <= 10; ++I) {
+        Wait(20);
+        SetCursorPos(From.x, From.y + (To.y - From.y) * I / 10);
+        Mouse(MOUSEEVENTF_MOVE);
+    }
+    Wait(50);
+    Mouse(MOUSEEVENTF_LEFTUP);
+    Wait(200);
+    SetWindowPos(Frm->Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"B", L"C", L"MainSection"}));
+    EXPECT_EQ(Frm->GrupoLst.Selected(), 2);
+    EXPECT_FALSE(Frm->FDraggingGroup);
+}
+
 TEST_F(FilesPages, DescriptionBelongsToItsSectionAndEnterTypesNothing)
 {
     NewSection(L"Second");

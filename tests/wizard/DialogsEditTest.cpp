@@ -222,7 +222,13 @@ TEST_F(DialogsEdit, AcceleratorsMoveTheFocus)
     TModalScript Script;
     Script.When(L"Edit file entry", [](HWND W) {
         auto& F = Dialog<TEditFileFrm>(W);
-        EXPECT_EQ(GetNextDlgTabItem(W, nullptr, FALSE), F.OrigenEdt.Handle()); // first in the tab order
+        // Tab walks the fields top to bottom, then OK and Cancel.
+        HWND Tab = GetNextDlgTabItem(W, nullptr, FALSE);
+        for (TControl* C : std::initializer_list<TControl*>{&F.OrigenEdt, &F.ButtonBrowse, &F.DestinoEdt,
+                                                             &F.OverwriteChk, &F.Button3, &F.Button2, &F.OrigenEdt}) {
+            EXPECT_EQ(Tab, C->Handle());
+            Tab = GetNextDlgTabItem(W, Tab, FALSE);
+        }
         // The keys go through the form's key handling at once: other test
         // windows on the display may take the activation between messages.
         struct {

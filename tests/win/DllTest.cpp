@@ -146,15 +146,18 @@ TEST_F(ProductDll, WebsiteOpensTheProductAddress)
 
 TEST_F(ProductDll, UnconfiguredManualAsksNothingFurtherWithoutTheDialog)
 {
-    Configure(Makensis, L"");
+    // A folder of this test's own with a manual in it: had the command gone on,
+    // the viewer's log would name it (other tests open the shared manual meanwhile).
+    const std::wstring Folder = LumoraDir + L"\\UnconfiguredManual";
+    CreateDirectoryW(Folder.c_str(), nullptr);
+    CopyFileW((LumoraDir + L"\\LumoraManual.chm").c_str(), (Folder + L"\\LumoraManual.chm").c_str(), FALSE);
+    Configure(L"", Folder);
     TBoxWatcher Boxes;
     TDriverThread Closer(CancelConfigDialog());
-    const std::wstring Log = LumoraDir + L"\\ManualViewer.exe.log";
-    DeleteFileW(Log.c_str());
     Export<TCommand>("ManualClick")(nullptr);
     auto Seen = Boxes.Seen();
     ASSERT_GE(Seen.size(), 1u);
     EXPECT_EQ(Seen[0].Text, L"Lumora Wizard for NSIS is not configured correctly!");
     Sleep(300);
-    EXPECT_TRUE(ReadUtf8(Log).empty());
+    EXPECT_EQ(ReadUtf8(LumoraDir + L"\\ManualViewer.exe.log").find("UnconfiguredManual"), std::string::npos);
 }

@@ -1,6 +1,7 @@
 #include "ApplicationUpdater.h"
 
 #include "Library.h"
+#include "UtilsWin.h"
 #include "Platform.h"
 #include "Seam.h"
 #include "UGlobals.h"
@@ -21,19 +22,6 @@ HMODULE ModuleOfThisCode(DWORD Flags)
     HMODULE M = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | Flags, reinterpret_cast<LPCWSTR>(&Running), &M);
     return M;
-}
-
-// The host program's path with ".ini", as the library's settings live there.
-std::wstring HostIniPath()
-{
-    std::vector<wchar_t> Buf(MAX_PATH);
-    DWORD N;
-    while ((N = GetModuleFileNameW(nullptr, Buf.data(), static_cast<DWORD>(Buf.size()))) >= Buf.size())
-        Buf.resize(Buf.size() * 2);
-    std::wstring Path(Buf.data(), N);
-    const auto Dot = Path.find_last_of(L".\\/:");
-    if (Dot != std::wstring::npos && Path[Dot] == L'.') Path.erase(Dot);
-    return Path + L".ini";
 }
 
 std::wstring SystemErrorText(DWORD Code)
@@ -169,7 +157,7 @@ std::wstring UpdateFeedUrl()
     std::vector<wchar_t> Buf(1024);
     for (;;) {
         const DWORD N = GetPrivateProfileStringW(L"Lumora", L"UpdateUrl", L"", Buf.data(),
-                                                 static_cast<DWORD>(Buf.size()), HostIniPath().c_str());
+                                                 static_cast<DWORD>(Buf.size()), SettingsIniPath().c_str());
         if (N + 1 < Buf.size()) return N ? std::wstring(Buf.data(), N) : std::wstring(UpdateUrl);
         Buf.resize(Buf.size() * 4);
     }

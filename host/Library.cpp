@@ -6,6 +6,7 @@
 #include "Seam.h"
 #include "UConfigForm.h"
 #include "UGlobals.h"
+#include "UtilsWin.h"
 
 #include <memory>
 #include <vector>
@@ -91,18 +92,6 @@ void ActivateLibraryContext(ULONG_PTR& Cookie)
 void DeactivateLibraryContext(ULONG_PTR Cookie)
 {
     if (Cookie) DeactivateActCtx(0, Cookie);
-}
-
-std::wstring SettingsIniPath()
-{
-    std::vector<wchar_t> Buf(MAX_PATH);
-    DWORD N;
-    while ((N = GetModuleFileNameW(nullptr, Buf.data(), static_cast<DWORD>(Buf.size()))) >= Buf.size())
-        Buf.resize(Buf.size() * 2);
-    std::wstring Path(Buf.data(), N);
-    auto Dot = Path.find_last_of(L".\\/:");
-    if (Dot != std::wstring::npos && Path[Dot] == L'.') Path.erase(Dot);
-    return Path + L".ini";
 }
 
 bool LoadConfiguration(HWND ParentWnd)

@@ -12,7 +12,6 @@ inline constexpr const wchar_t* HostEdition = L"Quillon edition";
 inline constexpr const wchar_t* HostVersions = L"1.0.0.1 ~ 1.0.2.7";
 
 HMODULE LibModule();          // the module that holds this code (the DLL, or a test program)
-std::wstring SettingsIniPath(); // the host program's path with ".ini"
 
 bool LoadConfiguration(HWND ParentWnd);
 bool ShowConfigDialog();

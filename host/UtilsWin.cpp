@@ -34,6 +34,13 @@ std::wstring HostExePath()
     return std::wstring(Buf.data(), N);
 }
 
+std::wstring SettingsIniPath()
+{
+    std::wstring Path = HostExePath();
+    if (auto Dot = Path.find_last_of(L".\\/:"); Dot != std::wstring::npos && Path[Dot] == L'.') Path.erase(Dot);
+    return Path + L".ini";
+}
+
 // --- Registry, NSIS, folders ---
 
 std::wstring ReadStringFromRegistry(HKEY RootKey, const std::wstring& Key, const std::wstring& Name)
@@ -361,10 +368,7 @@ void CheckRegisterSwitch()
 void UtilsStartup()
 {
     Application().Title = std::wstring(WizardName) + L" v" + WizardVersion;
-    SettingsFile = HostExePath();
-    if (auto Dot = SettingsFile.find_last_of(L".\\/:"); Dot != std::wstring::npos && SettingsFile[Dot] == L'.')
-        SettingsFile.erase(Dot);
-    SettingsFile += L".ini";
+    SettingsFile = SettingsIniPath();
     try {
         if (FileExists(SettingsFile) && !FileHasAttr(SettingsFile, FILE_ATTRIBUTE_READONLY))
             SettingsIni = std::make_unique<TIniFile>(SettingsFile);

@@ -55,6 +55,7 @@ extern int CheckWidth, CheckHeight; // one check-box glyph of the system
 inline constexpr const wchar_t* SettingsRegistryKey = L"Software\\Zell Software\\VER Avev";
 
 std::wstring HostExePath();
+std::wstring SettingsIniPath(); // the host program's path with ".ini"
 // The host's command line holds Switch after "-" or "/", in any case.
 bool HasSwitch(const std::wstring& Switch);
 void GetCheckSize();

@@ -29,6 +29,33 @@ std::string ReadUtf8(const std::wstring& Path)
     return B;
 }
 
+void SaveWindowBitmap(HWND W, const std::wstring& File)
+{
+    RECT R;
+    GetWindowRect(W, &R);
+    const int Cx = R.right - R.left, Cy = R.bottom - R.top;
+    HDC Screen = GetDC(nullptr);
+    HDC Mem = CreateCompatibleDC(Screen);
+    BITMAPINFO Bi{};
+    Bi.bmiHeader = {sizeof(BITMAPINFOHEADER), Cx, Cy, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* Bits = nullptr;
+    HBITMAP B = CreateDIBSection(Screen, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    HGDIOBJ Old = SelectObject(Mem, B);
+    BitBlt(Mem, 0, 0, Cx, Cy, Screen, R.left, R.top, SRCCOPY);
+    GdiFlush();
+    SelectObject(Mem, Old);
+    const DWORD Stride = (Cx * 3 + 3) & ~3u;
+    BITMAPFILEHEADER F{0x4D42, static_cast<DWORD>(sizeof F + sizeof Bi.bmiHeader + Stride * Cy), 0, 0,
+                       static_cast<DWORD>(sizeof F + sizeof Bi.bmiHeader)};
+    std::string Out(reinterpret_cast<const char*>(&F), sizeof F);
+    Out.append(reinterpret_cast<const char*>(&Bi.bmiHeader), sizeof Bi.bmiHeader);
+    if (Bits) Out.append(static_cast<const char*>(Bits), static_cast<size_t>(Stride) * Cy);
+    platform::WriteFileBytes(File, Out);
+    DeleteObject(B);
+    DeleteDC(Mem);
+    ReleaseDC(nullptr, Screen);
+}
+
 bool WaitForFileText(const std::wstring& Path, const std::wstring& Needle, DWORD TimeoutMs, std::string* Text)
 {
     const std::string N = platform::WideToUtf8(Needle);

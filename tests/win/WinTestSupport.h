@@ -18,6 +18,8 @@ std::wstring ExeDir();                             // folder of the running test
 std::wstring PrefixPath(const std::wstring& Relative); // e.g. L"C:\\Program Files\\Lumora"
 bool WaitForFileText(const std::wstring& Path, const std::wstring& Needle, DWORD TimeoutMs, std::string* Text = nullptr);
 std::string ReadUtf8(const std::wstring& Path);
+// The window as the screen shows it, saved as a 24-bit .bmp (for looking at it).
+void SaveWindowBitmap(HWND W, const std::wstring& File);
 
 struct TBoxSeen {
     std::wstring Caption, Text;

@@ -364,29 +364,7 @@ public:
         if (!W) return;
         RedrawWindow(W, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Settle();
-        RECT R;
-        GetWindowRect(W, &R);
-        const int Cx = R.right - R.left, Cy = R.bottom - R.top;
-        HDC Screen = GetDC(nullptr);
-        HDC Mem = CreateCompatibleDC(Screen);
-        BITMAPINFO Bi{};
-        Bi.bmiHeader = {sizeof(BITMAPINFOHEADER), Cx, Cy, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        void* Bits = nullptr;
-        HBITMAP B = CreateDIBSection(Screen, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
-        HGDIOBJ Old = SelectObject(Mem, B);
-        BitBlt(Mem, 0, 0, Cx, Cy, Screen, R.left, R.top, SRCCOPY);
-        GdiFlush();
-        SelectObject(Mem, Old);
-        const DWORD Stride = (Cx * 3 + 3) & ~3u;
-        BITMAPFILEHEADER Fh{0x4D42, static_cast<DWORD>(sizeof Fh + sizeof Bi.bmiHeader + Stride * Cy), 0, 0,
-                            static_cast<DWORD>(sizeof Fh + sizeof Bi.bmiHeader)};
-        std::string Out(reinterpret_cast<const char*>(&Fh), sizeof Fh);
-        Out.append(reinterpret_cast<const char*>(&Bi.bmiHeader), sizeof Bi.bmiHeader);
-        Out.append(static_cast<const char*>(Bits), static_cast<size_t>(Stride) * Cy);
-        platform::WriteFileBytes(File, Out);
-        DeleteObject(B);
-        DeleteDC(Mem);
-        ReleaseDC(nullptr, Screen);
+        SaveWindowBitmap(W, File);
     }
 
 private:

@@ -452,34 +452,6 @@ BOOL CALLBACK FindById(HWND W, LPARAM L)
     return TRUE;
 }
 
-// The window as the screen shows it, as a .bmp file (for looking at it).
-void SaveScreen(HWND W, const std::wstring& File)
-{
-    RECT R;
-    GetWindowRect(W, &R);
-    const int Cx = R.right - R.left, Cy = R.bottom - R.top;
-    HDC Screen = GetDC(nullptr);
-    HDC Mem = CreateCompatibleDC(Screen);
-    BITMAPINFO Bi{};
-    Bi.bmiHeader = {sizeof(BITMAPINFOHEADER), Cx, Cy, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void* Bits = nullptr;
-    HBITMAP B = CreateDIBSection(Screen, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
-    HGDIOBJ Old = SelectObject(Mem, B);
-    BitBlt(Mem, 0, 0, Cx, Cy, Screen, R.left, R.top, SRCCOPY);
-    GdiFlush();
-    SelectObject(Mem, Old);
-    const DWORD Stride = (Cx * 3 + 3) & ~3u;
-    BITMAPFILEHEADER F{0x4D42, static_cast<DWORD>(sizeof F + sizeof Bi.bmiHeader + Stride * Cy), 0, 0,
-                       static_cast<DWORD>(sizeof F + sizeof Bi.bmiHeader)};
-    std::string Out(reinterpret_cast<const char*>(&F), sizeof F);
-    Out.append(reinterpret_cast<const char*>(&Bi.bmiHeader), sizeof Bi.bmiHeader);
-    Out.append(static_cast<const char*>(Bits), static_cast<size_t>(Stride) * Cy);
-    platform::WriteFileBytes(File, Out);
-    DeleteObject(B);
-    DeleteDC(Mem);
-    ReleaseDC(nullptr, Screen);
-}
-
 HWND Descendant(HWND Root, int Id)
 {
     std::pair<int, HWND> P{Id, nullptr};
@@ -523,7 +495,7 @@ TEST_F(GraphicsPage, ThePictureDialogShowsTheSelectedPicture)
             wchar_t Name[MAX_PATH] = {};
             GetWindowTextW(Descendant(D, 1148), Name, MAX_PATH);
             Selected = Name;
-            if (const char* Dir = getenv("LUMORA_WIZARD_SHOTS")) SaveScreen(D, WinPath(std::string(Dir) + "/picture-dialog.bmp"));
+            if (const char* Dir = getenv("LUMORA_WIZARD_SHOTS")) SaveWindowBitmap(D, WinPath(std::string(Dir) + "/picture-dialog.bmp"));
         }
         PostMessageW(D, WM_COMMAND, IDCANCEL, 0);
     });

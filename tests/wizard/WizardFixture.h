@@ -165,28 +165,7 @@ protected:
         RedrawWindow(Frm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Sleep(100);
         Pump();
-        RECT R;
-        GetWindowRect(Frm->Handle(), &R);
-        const int W = R.right - R.left, H = R.bottom - R.top;
-        HDC Screen = GetDC(nullptr);
-        HDC Mem = CreateCompatibleDC(Screen);
-        BITMAPINFO Bi{};
-        Bi.bmiHeader = {sizeof(BITMAPINFOHEADER), W, H, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        void* Bits = nullptr;
-        HBITMAP B = CreateDIBSection(Screen, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
-        HGDIOBJ Old = SelectObject(Mem, B);
-        BitBlt(Mem, 0, 0, W, H, Screen, R.left, R.top, SRCCOPY);
-        SelectObject(Mem, Old);
-        const int Stride = (W * 3 + 3) & ~3;
-        BITMAPFILEHEADER F{0x4D42, static_cast<DWORD>(sizeof F + sizeof Bi.bmiHeader + Stride * H), 0, 0,
-                           static_cast<DWORD>(sizeof F + sizeof Bi.bmiHeader)};
-        std::string Bytes(reinterpret_cast<const char*>(&F), sizeof F);
-        Bytes.append(reinterpret_cast<const char*>(&Bi.bmiHeader), sizeof Bi.bmiHeader);
-        Bytes.append(static_cast<const char*>(Bits), static_cast<size_t>(Stride) * H);
-        platform::WriteFileBytes(WinPath(std::string(Dir) + "/" + Name + ".bmp"), Bytes);
-        DeleteObject(B);
-        DeleteDC(Mem);
-        ReleaseDC(nullptr, Screen);
+        SaveWindowBitmap(Frm->Handle(), WinPath(std::string(Dir) + "/" + Name + ".bmp"));
     }
 
     std::unique_ptr<TScriptedSeams> Boxes;

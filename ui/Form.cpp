@@ -177,6 +177,16 @@ void SendFont(TControl& C, HFONT F)
     }
 }
 
+// The control Tab or Shift+Tab moves to from From. A group box whose
+// accelerator took the focus asks for the next control; the dialog manager
+// would step over the controls it holds, so forward goes into it.
+HWND NextTabItem(HWND Dlg, HWND From, bool Previous)
+{
+    if (From && !Previous && (GetWindowLongW(From, GWL_EXSTYLE) & WS_EX_CONTROLPARENT))
+        if (HWND Inner = GetNextDlgTabItem(From, nullptr, FALSE); Inner && IsChild(From, Inner)) return Inner;
+    return GetNextDlgTabItem(Dlg, From, Previous);
+}
+
 } // namespace
 
 void TForm::FontChanged()
@@ -390,8 +400,7 @@ void TForm::WndProc(TMessage& M)
         // What the dialog manager asks of a dialog for Tab, Shift+Tab and accelerators.
         HWND From = GetFocus();
         if (!From || !IsChild(FHandle, From)) From = FLastFocus && IsWindow(FLastFocus) ? FLastFocus : nullptr;
-        HWND Target = LOWORD(M.LParam) ? reinterpret_cast<HWND>(M.WParam)
-                                       : GetNextDlgTabItem(FHandle, From, M.WParam != 0);
+        HWND Target = LOWORD(M.LParam) ? reinterpret_cast<HWND>(M.WParam) : NextTabItem(FHandle, From, M.WParam != 0);
         if (Target) {
             ::SetFocus(Target);
             if (!LOWORD(M.LParam) && (SendMessageW(Target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))

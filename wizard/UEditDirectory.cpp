@@ -59,11 +59,6 @@ TEditDirectoryFrm::~TEditDirectoryFrm()
     DirectoryDropTarget = nullptr;
 }
 
-void TEditDirectoryFrm::WndProc(TMessage& M)
-{
-    if (!HandleNextDlgCtl(*this, M)) TForm::WndProc(M);
-}
-
 void TEditDirectoryFrm::FormCreate()
 {
     if (WizardFrm) {

@@ -30,9 +30,6 @@ public:
     void InitDropTarget();
     void DropTargetDrop(TObject* Sender, TDropFilesInfo& Info);
 
-protected:
-    void WndProc(TMessage& M) override;
-
 private:
     void FormCreate();
     std::unique_ptr<TDropFilesTarget> FDropTarget;

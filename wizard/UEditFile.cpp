@@ -62,25 +62,6 @@ TEditFileFrm::~TEditFileFrm()
     FileDropTarget = nullptr;
 }
 
-bool HandleNextDlgCtl(TForm&, TMessage& M)
-{
-    // A group box accelerator focuses the box and then asks for the next
-    // control; the form would step over the controls the box holds.
-    if (M.Msg != WM_NEXTDLGCTL || LOWORD(M.LParam) || M.WParam) return false;
-    HWND From = GetFocus();
-    HWND Inner = From ? GetNextDlgTabItem(From, nullptr, FALSE) : nullptr;
-    if (!Inner || !IsChild(From, Inner)) return false;
-    SetFocus(Inner);
-    if (SendMessageW(Inner, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(Inner, EM_SETSEL, 0, -1);
-    M.Result = 0;
-    return true;
-}
-
-void TEditFileFrm::WndProc(TMessage& M)
-{
-    if (!HandleNextDlgCtl(*this, M)) TForm::WndProc(M);
-}
-
 void TEditFileFrm::FormCreate()
 {
     if (WizardFrm) {

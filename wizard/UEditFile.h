@@ -33,18 +33,10 @@ public:
     void InitDropTarget();
     void DropTargetDrop(TObject* Sender, TDropFilesInfo& Info);
 
-protected:
-    void WndProc(TMessage& M) override;
-
 private:
     void FormCreate();
     std::unique_ptr<TDropFilesTarget> FDropTarget;
 };
-
-// The dialog manager's request for the next control when it comes from a
-// group box that holds its controls (its accelerator): true when M was one
-// and is done; the form answers every other request.
-bool HandleNextDlgCtl(TForm& Form, TMessage& M);
 
 // The drop target of the file dialog being shown, else null.
 extern TDropFilesTarget* FileDropTarget;

@@ -1,7 +1,6 @@
 #include "UEditLink.h"
 
 #include "MsgDlg.h"
-#include "UEditFile.h"
 #include "UWizard.h"
 #include "UWizardFiles.h"
 #include "Utils.h"
@@ -39,11 +38,6 @@ TEditLinkFrm::TEditLinkFrm()
     Button2.SetCaption(GetLangString(L"OK"));
     Button1.SetCaption(GetLangString(L"Cancel"));
     OnCloseQuery = [this](TObject* S, bool& CanClose) { FormCloseQuery(S, CanClose); };
-}
-
-void TEditLinkFrm::WndProc(TMessage& M)
-{
-    if (!HandleNextDlgCtl(*this, M)) TUIStateForm::WndProc(M);
 }
 
 void TEditLinkFrm::LinkEdtChange(TObject*)

@@ -20,9 +20,6 @@ public:
     void LinkEdtChange(TObject* Sender);
     void DestinoEdtChange(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
-
-protected:
-    void WndProc(TMessage& M) override;
 };
 
 // Shows the shortcut dialog; on OK both values hold what it shows.

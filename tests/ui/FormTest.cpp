@@ -110,6 +110,81 @@ TEST(FormLayout, TabMovesTheFocusInTabOrder)
     EXPECT_EQ(Seen, (std::vector<HWND>{F.Check.Handle(), F.OkBtn.Handle()}));
 }
 
+// Group boxes inside group boxes, each with a label, for the accelerators.
+class TNestedFrm : public TForm {
+public:
+    TEdit Top;
+    TGroupBox Outer;
+    TLabel OuterLabel;
+    TEdit OuterEdit;
+    TGroupBox Inner;
+    TButton InnerBtn;
+    TLabel InnerLabel;
+    TEdit InnerEdit;
+    TCheckBox Check;
+    TButton OkBtn;
+
+    TNestedFrm()
+    {
+        SetBorder(bsDialog);
+        SetClientSize(300, 220);
+        Layout({
+            {&Top, nullptr, {8, 8, 200, 21}},
+            {&Outer, nullptr, {8, 36, 284, 140}, L"&Outer"},
+            {&OuterLabel, &Outer, {8, 24, 60, 13}, L"&Label:"},
+            {&OuterEdit, &Outer, {72, 20, 200, 21}},
+            {&Inner, &Outer, {8, 50, 268, 80}, L"&Inner"},
+            {&InnerBtn, &Inner, {8, 20, 60, 23}, L"Button"},
+            {&InnerLabel, &Inner, {8, 52, 60, 13}, L"&Text:"},
+            {&InnerEdit, &Inner, {72, 48, 180, 21}},
+            {&Check, nullptr, {8, 184, 120, 17}, L"Check"},
+            {&OkBtn, nullptr, {220, 184, 72, 25}, L"OK"},
+        });
+    }
+};
+
+TEST(FormFocus, AcceleratorsOfGroupBoxesAndTheirLabelsReachTheControlsInside)
+{
+    TNestedFrm F;
+    ShowWindow(F.Handle(), SW_SHOW);
+    // Through the form's key handling at once: other test windows may take the activation.
+    const struct {
+        wchar_t Key;
+        TControl* From;
+        TControl* Focus;
+    } Keys[] = {
+        {L'o', &F.Top, &F.OuterEdit},       // a group box: its first control
+        {L'l', &F.Top, &F.OuterEdit},       // a label in a group box: the next control there
+        {L'i', &F.Top, &F.InnerBtn},        // a group box in a group box
+        {L't', &F.Top, &F.InnerEdit},       // a label in a group box in a group box
+        {L'o', &F.InnerEdit, &F.OuterEdit}, // also from inside
+        {L'i', &F.Check, &F.InnerBtn},
+    };
+    for (const auto& K : Keys) {
+        ::SetFocus(K.From->Handle());
+        MSG Msg{K.From->Handle(), WM_SYSCHAR, K.Key, 1 << 29};
+        EXPECT_TRUE(Application().PreTranslateMessage(Msg)) << char(K.Key);
+        EXPECT_EQ(GetFocus(), K.Focus->Handle()) << char(K.Key) << " from " << K.From->Handle();
+    }
+}
+
+TEST(FormFocus, TabAndShiftTabStepIntoAndOutOfGroupBoxes)
+{
+    TNestedFrm F;
+    ShowWindow(F.Handle(), SW_SHOW);
+    const std::vector<TControl*> Order{&F.Top, &F.OuterEdit, &F.InnerBtn, &F.InnerEdit, &F.Check, &F.OkBtn, &F.Top};
+    for (bool Back : {false, true}) {
+        std::vector<HWND> Want, Seen;
+        for (size_t I = 1; I < Order.size(); ++I) Want.push_back(Order[Back ? Order.size() - 1 - I : I]->Handle());
+        ::SetFocus(Order[Back ? Order.size() - 1 : 0]->Handle());
+        for (size_t I = 1; I < Order.size(); ++I) {
+            SendMessageW(F.Handle(), WM_NEXTDLGCTL, Back, 0);
+            Seen.push_back(GetFocus());
+        }
+        EXPECT_EQ(Seen, Want) << (Back ? "Shift+Tab" : "Tab");
+    }
+}
+
 struct TKeyCase {
     const char* Name;
     std::function<void(TSampleFrm&)> Act;

@@ -365,6 +365,12 @@ void CheckRegisterSwitch()
     ExitProcess(0);
 }
 
+void TShadowedHintWindow::CreateParams(TCreateParams& P) const
+{
+    THintWindow::CreateParams(P);
+    if (IsWinXP) P.ClassStyle |= CS_DROPSHADOW;
+}
+
 void UtilsStartup()
 {
     Application().Title = std::wstring(WizardName) + L" v" + WizardVersion;
@@ -381,7 +387,7 @@ void UtilsStartup()
     V.dwOSVersionInfoSize = sizeof V;
     IsWinXP = GetVersionExW(&V) && V.dwPlatformId == VER_PLATFORM_WIN32_NT &&
               ((V.dwMajorVersion == 5 && V.dwMinorVersion >= 1) || V.dwMajorVersion > 5);
-    Application().HintShadow = IsWinXP;
+    Application().SetHintWindowClass<TShadowedHintWindow>();
     GetCheckSize();
     // A failure stopped in a window procedure: the application's exception box.
     Application().OnException = [] {

@@ -5,6 +5,7 @@
 // that registers the script file types).
 #include <windows.h>
 
+#include "ui/Form.h"
 #include "ui/IniFiles.h"
 
 #include <memory>
@@ -45,6 +46,12 @@ public:
     std::wstring ReadString(const std::wstring& Section, const std::wstring& Ident, const std::wstring& Default) override;
     int ReadInteger(const std::wstring& Section, const std::wstring& Ident, int Default) override;
     void WriteInteger(const std::wstring& Section, const std::wstring& Ident, int Value) override;
+};
+
+// The library's hints: from Windows XP on they cast a shadow.
+class TShadowedHintWindow : public THintWindow {
+public:
+    void CreateParams(TCreateParams& P) const override;
 };
 
 extern std::wstring SettingsFile; // the host program's path with ".ini"

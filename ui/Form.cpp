@@ -31,8 +31,10 @@ void HandleWindowException()
 const wchar_t* HintWindowClass()
 {
     InitCommonControls();
-    if (!Application().HintShadow) return TOOLTIPS_CLASSW;
-    return LayerClass(L"Lumora.ShadowHint", TOOLTIPS_CLASSW, CS_DROPSHADOW);
+    THintWindow::TCreateParams P;
+    Application().HintWindowClass().CreateParams(P);
+    if (!P.ClassStyle) return TOOLTIPS_CLASSW;
+    return LayerClass(L"Lumora.ShadowHint", TOOLTIPS_CLASSW, P.ClassStyle);
 }
 
 TForm* TScreen::ActiveForm() const

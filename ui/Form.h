@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class TButton;
@@ -99,12 +100,24 @@ private:
     HWND FLastFocus = nullptr;
 };
 
+// The kind of window the library's hints are: a tooltip whose window class
+// a derived kind may give more class styles.
+class THintWindow {
+public:
+    struct TCreateParams {
+        UINT ClassStyle = 0; // added to the tooltip class's styles
+    };
+    virtual ~THintWindow() = default;
+    virtual void CreateParams(TCreateParams& /*P*/) const {}
+};
+
 class TApplication {
 public:
     // Caption of the library's plain message boxes.
     std::wstring Title;
-    // Hints cast a shadow (set once at start-up, before the first hint).
-    bool HintShadow = false;
+    // The kind of the hint windows (set once at start-up, before the first hint).
+    template <class T> void SetHintWindowClass() { FHintWindow = std::make_unique<T>(); }
+    const THintWindow& HintWindowClass() const { return *FHintWindow; }
     // Called inside a catch block for an exception stopped in a window procedure.
     std::function<void()> OnException;
 
@@ -123,6 +136,7 @@ private:
     };
     std::vector<TIdle> FIdle;
     int FNextIdle = 1;
+    std::unique_ptr<THintWindow> FHintWindow = std::make_unique<THintWindow>();
 };
 TApplication& Application();
 
@@ -150,5 +164,5 @@ private:
 };
 TScreen& Screen();
 
-// The class name for tooltips: shadowed when Application().HintShadow is set.
+// The window class name of the library's hints, after the application's hint window class.
 const wchar_t* HintWindowClass();

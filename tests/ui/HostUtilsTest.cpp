@@ -244,6 +244,18 @@ TEST(EnableControl, GivesTheEnabledOrDisabledColour)
     EXPECT_EQ(E.Color(), clWindow);
 }
 
+TEST(Startup, HintsCastAShadowOnlyFromWindowsXPOn)
+{
+    const bool Saved = IsWinXP;
+    for (bool Xp : {true, false}) {
+        IsWinXP = Xp;
+        TShadowedHintWindow::TCreateParams P;
+        TShadowedHintWindow().CreateParams(P);
+        EXPECT_EQ((P.ClassStyle & CS_DROPSHADOW) != 0, Xp) << "IsWinXP " << Xp;
+    }
+    IsWinXP = Saved;
+}
+
 TEST(Startup, TitleSettingsStoreAndCheckBoxSize)
 {
     const std::wstring Ini = ExeDir() + L"\\host_form_tests.ini";
@@ -257,7 +269,7 @@ TEST(Startup, TitleSettingsStoreAndCheckBoxSize)
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SettingsRegistryKey, 0, KEY_READ, &K), ERROR_SUCCESS);
     RegCloseKey(K);
     EXPECT_TRUE(IsWinXP);
-    EXPECT_TRUE(Application().HintShadow);
+    EXPECT_NE(dynamic_cast<const TShadowedHintWindow*>(&Application().HintWindowClass()), nullptr);
     WNDCLASSEXW Hint{sizeof Hint};
     ASSERT_TRUE(GetClassInfoExW(LayerInstance(), HintWindowClass(), &Hint));
     EXPECT_TRUE(Hint.style & CS_DROPSHADOW) << "hints cast a shadow";

@@ -145,27 +145,32 @@ bool TButton::CNCommand(WORD Code, WORD)
     return true;
 }
 
-// --- TCheckBox ---
+// --- TCheckButton, TCheckBox ---
 
-void TCheckBox::CreateParams(TCreateParams& P)
+void TCheckButton::CreateParams(TCreateParams& P)
 {
-    P.ClassName = LayerClass(L"Lumora.CheckBox", WC_BUTTONW);
-    P.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+    P.ClassName = LayerClass(FClassName, WC_BUTTONW);
+    P.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | FKind;
 }
 
-void TCheckBox::AfterCreate() { SendMessageW(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0); }
+void TCheckButton::AfterCreate() { SendMessageW(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0); }
 
-bool TCheckBox::Checked() const
+bool TCheckButton::Checked() const
 {
     return FHandle ? SendMessageW(FHandle, BM_GETCHECK, 0, 0) == BST_CHECKED : FChecked;
 }
 
-void TCheckBox::SetChecked(bool C)
+bool TCheckButton::Store(bool C)
 {
-    if (C == Checked()) return;
+    if (C == Checked()) return false;
     FChecked = C;
     if (FHandle) SendMessageW(FHandle, BM_SETCHECK, C ? BST_CHECKED : BST_UNCHECKED, 0);
-    if (OnClick) OnClick(this);
+    return true;
+}
+
+void TCheckBox::SetChecked(bool C)
+{
+    if (Store(C) && OnClick) OnClick(this);
 }
 
 bool TCheckBox::CNCommand(WORD Code, WORD)
@@ -178,25 +183,9 @@ bool TCheckBox::CNCommand(WORD Code, WORD)
 
 // --- TRadioButton ---
 
-void TRadioButton::CreateParams(TCreateParams& P)
-{
-    P.ClassName = LayerClass(L"Lumora.RadioButton", WC_BUTTONW);
-    P.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON;
-}
-
-void TRadioButton::AfterCreate() { SendMessageW(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0); }
-
-bool TRadioButton::Checked() const
-{
-    return FHandle ? SendMessageW(FHandle, BM_GETCHECK, 0, 0) == BST_CHECKED : FChecked;
-}
-
 void TRadioButton::SetChecked(bool C)
 {
-    if (C == Checked()) return;
-    FChecked = C;
-    if (FHandle) SendMessageW(FHandle, BM_SETCHECK, C ? BST_CHECKED : BST_UNCHECKED, 0);
-    if (!C) return;
+    if (!Store(C) || !C) return;
     if (FParent)
         for (TControl* S : FParent->Controls())
             if (auto* R = dynamic_cast<TRadioButton*>(S); R && R != this) R->SetChecked(false);

@@ -61,36 +61,44 @@ protected:
     bool CNCommand(WORD Code, WORD Id) override;
 };
 
-class TCheckBox : public TControl {
+// A button window with a checked state, kept in the object for a window
+// not made yet or re-created: what check boxes and radio buttons share.
+class TCheckButton : public TControl {
 public:
     bool Checked() const;
-    // A change of state runs OnClick, as a click does.
-    void SetChecked(bool C);
     TNotifyEvent OnClick;
 
 protected:
+    TCheckButton(const wchar_t* ClassName, DWORD Kind) : FClassName(ClassName), FKind(Kind) {}
     void CreateParams(TCreateParams& P) override;
     void AfterCreate() override;
-    bool CNCommand(WORD Code, WORD Id) override;
+    // Shows the state C; false when it was shown already.
+    bool Store(bool C);
+    bool FChecked = false;
 
 private:
-    bool FChecked = false;
+    const wchar_t* FClassName;
+    DWORD FKind;
 };
 
-class TRadioButton : public TControl {
+class TCheckBox : public TCheckButton {
 public:
-    bool Checked() const;
-    // Checking one clears the other radio buttons of the same container.
+    TCheckBox() : TCheckButton(L"Lumora.CheckBox", BS_AUTOCHECKBOX) {}
+    // A change of state runs OnClick, as a click does.
     void SetChecked(bool C);
-    TNotifyEvent OnClick;
 
 protected:
-    void CreateParams(TCreateParams& P) override;
-    void AfterCreate() override;
     bool CNCommand(WORD Code, WORD Id) override;
+};
 
-private:
-    bool FChecked = false;
+class TRadioButton : public TCheckButton {
+public:
+    TRadioButton() : TCheckButton(L"Lumora.RadioButton", BS_RADIOBUTTON) {}
+    // Checking one clears the other radio buttons of the same container.
+    void SetChecked(bool C);
+
+protected:
+    bool CNCommand(WORD Code, WORD Id) override;
 };
 
 class TGroupBox : public TControl {

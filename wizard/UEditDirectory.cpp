@@ -10,26 +10,9 @@ using namespace UWizard;
 std::wstring LastBrowseDir;
 TDropFilesTarget* DirectoryDropTarget = nullptr;
 
-namespace {
-
-bool IsFolder(const std::wstring& Path)
-{
-    DWORD A = GetFileAttributesW(Path.c_str());
-    return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-} // namespace
-
 TEditDirectoryFrm::TEditDirectoryFrm()
 {
-    SetBorder(bsDialog);
-    Position = poScreenCenter;
-    TFontSpec Spec;
-    SetDialogFont(Spec);
-    Font.Name = Spec.Name;
-    Font.Size = Spec.Size;
-    FontChanged();
-    SetClientSize(340, 191);
+    SetUpEditDialog(*this, poScreenCenter, 340, 191);
     DestinoEdt.Sorted = true;
     OverwriteChk.DropDownList = true;
     Layout({
@@ -43,10 +26,7 @@ TEditDirectoryFrm::TEditDirectoryFrm()
         {&AceptarBtn, nullptr, {176, 158, 75, 25}},
         {&CancelarBtn, nullptr, {257, 158, 75, 25}},
     });
-    AceptarBtn.ModalResult = mrOk;
-    AceptarBtn.SetDefault(true);
-    CancelarBtn.ModalResult = mrCancel;
-    CancelarBtn.SetCancel(true);
+    SetUpOkCancel(AceptarBtn, CancelarBtn);
     ButtonBrowse.OnClick = [this](TObject* S) { ButtonBrowseClick(S); };
     DirEdt.SetHint(L"You can drag any directory here");
     DirEdt.HelpKeyword = L"Drag any directory here";
@@ -61,18 +41,13 @@ TEditDirectoryFrm::~TEditDirectoryFrm()
 
 void TEditDirectoryFrm::FormCreate()
 {
-    if (WizardFrm) {
-        TStrings Dirs;
-        WizardFrm->GetDirList(Dirs);
-        DestinoEdt.SetItems(Dirs);
-    }
+    FillDestinations(DestinoEdt, OverwriteChk);
     SetCaption(GetLangString(L"EditDirectoryCaption"));
     StaticText1.SetCaption(GetLangString(L"SelectDirectory"));
     StaticText2.SetCaption(GetLangString(L"DirDest"));
     AceptarBtn.SetCaption(GetLangString(L"OK"));
     CancelarBtn.SetCaption(GetLangString(L"Cancel"));
     NewGroupBox2.SetCaption(GetLangString(L"IfFileExists"));
-    for (const wchar_t* Key : OverwriteModeKeys) OverwriteChk.AddItem(GetLangString(Key));
     const auto Items = OverwriteChk.Items();
     const std::wstring IfNewer = GetLangString(L"OverwriteIfNewer");
     for (size_t I = 0; I < Items.size(); ++I)
@@ -104,13 +79,12 @@ void TEditDirectoryFrm::DropTargetDrop(TObject* Sender, TDropFilesInfo& Info)
 {
     auto* Target = dynamic_cast<TDropFilesTarget*>(Sender);
     if (!Target || Info.Files().Empty()) return;
-    for (int I = 0; I < Info.Files().Count(); ++I) {
-        const std::wstring& Name = Info.Files()[I];
-        if (!IsFolder(Name)) continue;
-        DirEdt.SetText(Name);
-        LastBrowseDir = Name;
-        Target->DragDropSuccess();
+    const std::wstring* Name = FirstDropped(Info, true);
+    if (!Name) {
+        Target->DragDropFailed();
         return;
     }
-    Target->DragDropFailed();
+    DirEdt.SetText(*Name);
+    LastBrowseDir = *Name;
+    Target->DragDropSuccess();
 }

@@ -3,36 +3,52 @@
 #include "UWizard.h"
 #include "UWizardFiles.h"
 #include "Utils.h"
+#include "UtilsWin.h"
 
 using namespace UWizard;
 
 TDropFilesTarget* FileDropTarget = nullptr;
 
-namespace {
-
-void ApplyDialogFont(TForm& F)
+void SetUpEditDialog(TForm& Form, TPosition Position, int Width, int Height)
 {
+    Form.SetBorder(bsDialog);
+    Form.Position = Position;
     TFontSpec Spec;
     SetDialogFont(Spec);
-    F.Font.Name = Spec.Name;
-    F.Font.Size = Spec.Size;
-    F.FontChanged();
+    Form.Font.Name = Spec.Name;
+    Form.Font.Size = Spec.Size;
+    Form.FontChanged();
+    Form.SetClientSize(Width, Height);
 }
 
-bool IsFolder(const std::wstring& Path)
+void SetUpOkCancel(TButton& Ok, TButton& Cancel)
 {
-    DWORD A = GetFileAttributesW(Path.c_str());
-    return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY);
+    Ok.ModalResult = mrOk;
+    Ok.SetDefault(true);
+    Cancel.ModalResult = mrCancel;
+    Cancel.SetCancel(true);
 }
 
-} // namespace
+void FillDestinations(TComboBox& Dest, TComboBox& Overwrite)
+{
+    if (WizardFrm) {
+        TStrings Dirs;
+        WizardFrm->GetDirList(Dirs);
+        Dest.SetItems(Dirs);
+    }
+    for (const wchar_t* Key : OverwriteModeKeys) Overwrite.AddItem(GetLangString(Key));
+}
+
+const std::wstring* FirstDropped(const TDropFilesInfo& Info, bool Folders)
+{
+    for (int I = 0; I < Info.Files().Count(); ++I)
+        if (DirectoryExists(Info.Files()[I]) == Folders) return &Info.Files()[I];
+    return nullptr;
+}
 
 TEditFileFrm::TEditFileFrm()
 {
-    SetBorder(bsDialog);
-    Position = poMainFormCenter;
-    ApplyDialogFont(*this);
-    SetClientSize(340, 198);
+    SetUpEditDialog(*this, poMainFormCenter, 340, 198);
     OverwriteChk.DropDownList = true;
     Layout({
         {&Label1, nullptr, {8, 8, 324, 13}},
@@ -45,10 +61,7 @@ TEditFileFrm::TEditFileFrm()
         {&Button3, nullptr, {176, 164, 75, 25}},
         {&Button2, nullptr, {257, 164, 75, 25}},
     });
-    Button3.ModalResult = mrOk;
-    Button3.SetDefault(true);
-    Button2.ModalResult = mrCancel;
-    Button2.SetCancel(true);
+    SetUpOkCancel(Button3, Button2);
     ButtonBrowse.OnClick = [this](TObject* S) { ButtonBrowseClick(S); };
     OrigenEdt.SetHint(L"You can drag any file here");
     OrigenEdt.HelpKeyword = L"Drag any file here";
@@ -64,18 +77,13 @@ TEditFileFrm::~TEditFileFrm()
 
 void TEditFileFrm::FormCreate()
 {
-    if (WizardFrm) {
-        TStrings Dirs;
-        WizardFrm->GetDirList(Dirs);
-        DestinoEdt.SetItems(Dirs);
-    }
+    FillDestinations(DestinoEdt, OverwriteChk);
     SetCaption(GetLangString(L"EditFileCaption"));
     Label1.SetCaption(GetLangString(L"OrgDile"));
     Label2.SetCaption(GetLangString(L"DirDest"));
     Button3.SetCaption(GetLangString(L"OK"));
     Button2.SetCaption(GetLangString(L"Cancel"));
     NewGroupBox1.SetCaption(GetLangString(L"IfFileExists"));
-    for (const wchar_t* Key : OverwriteModeKeys) OverwriteChk.AddItem(GetLangString(Key));
     AbrirDlg.Filter = GetLangString(L"AllFileFilter");
 }
 
@@ -98,16 +106,13 @@ void TEditFileFrm::DropTargetDrop(TObject* Sender, TDropFilesInfo& Info)
 {
     auto* Target = dynamic_cast<TDropFilesTarget*>(Sender);
     if (!Target || Info.Files().Empty()) return;
-    for (int I = 0; I < Info.Files().Count(); ++I) {
-        const std::wstring& Name = Info.Files()[I];
-        if (IsFolder(Name)) continue;
-        if (Target->TargetControl() == &OrigenEdt) {
-            OrigenEdt.SetText(Name);
-            Target->DragDropSuccess();
-        }
-        return;
+    const std::wstring* Name = FirstDropped(Info, false);
+    if (!Name) {
+        Target->DragDropFailed();
+    } else if (Target->TargetControl() == &OrigenEdt) {
+        OrigenEdt.SetText(*Name);
+        Target->DragDropSuccess();
     }
-    Target->DragDropFailed();
 }
 
 bool EditFile(std::wstring& Source, std::wstring& DestDir, std::uint8_t& Overwrite, bool MultiSelect)

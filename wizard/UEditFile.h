@@ -12,6 +12,16 @@
 inline constexpr const wchar_t* OverwriteModeKeys[] = {L"OverwriteOn", L"OverwriteOff", L"OverwriteTry",
                                                        L"OverwriteIfNewer"};
 
+// What the file, directory and shortcut dialogs share.
+// A fixed frame at Position, the language file's dialog font, the client size.
+void SetUpEditDialog(TForm& Form, TPosition Position, int Width, int Height);
+// OK ends the dialog with mrOk and takes Enter; Cancel with mrCancel and takes Esc.
+void SetUpOkCancel(TButton& Ok, TButton& Cancel);
+// The wizard's folders as destinations, and the if-file-exists modes.
+void FillDestinations(TComboBox& Dest, TComboBox& Overwrite);
+// The first dropped name that is a folder (Folders) or else a file; null when none is.
+const std::wstring* FirstDropped(const TDropFilesInfo& Info, bool Folders);
+
 class TEditFileFrm : public TForm {
 public:
     TEditFileFrm();

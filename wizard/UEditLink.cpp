@@ -1,6 +1,7 @@
 #include "UEditLink.h"
 
 #include "MsgDlg.h"
+#include "UEditFile.h"
 #include "UWizard.h"
 #include "UWizardFiles.h"
 #include "Utils.h"
@@ -9,14 +10,7 @@ using namespace UWizard;
 
 TEditLinkFrm::TEditLinkFrm()
 {
-    SetBorder(bsDialog);
-    Position = poMainFormCenter;
-    TFontSpec Spec;
-    SetDialogFont(Spec);
-    Font.Name = Spec.Name;
-    Font.Size = Spec.Size;
-    FontChanged();
-    SetClientSize(336, 110);
+    SetUpEditDialog(*this, poMainFormCenter, 336, 110);
     DestinoEdt.DropDownList = true;
     Layout({
         {&Label1, nullptr, {8, 6, 320, 13}},
@@ -26,10 +20,7 @@ TEditLinkFrm::TEditLinkFrm()
         {&Button2, nullptr, {172, 84, 75, 23}},
         {&Button1, nullptr, {253, 84, 75, 23}},
     });
-    Button2.ModalResult = mrOk;
-    Button2.SetDefault(true);
-    Button1.ModalResult = mrCancel;
-    Button1.SetCancel(true);
+    SetUpOkCancel(Button2, Button1);
     LinkEdt.OnChange = [this](TObject* S) { LinkEdtChange(S); };
     DestinoEdt.OnChange = [this](TObject* S) { DestinoEdtChange(S); };
     SetCaption(GetLangString(L"EditLinkCaption"));

@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -490,6 +491,286 @@ TPictureStatus DecodeGif(const TBytes& F, TDecoded& D)
     return TPictureStatus::Damaged;
 }
 
+// --- Metafiles -------------------------------------------------------------
+
+constexpr long long HundredthMmPerInch = 2540;
+
+// One value for both axes: the pixels per inch the form layer scales by.
+int ScreenPixelsPerInch()
+{
+    HDC Dc = GetDC(nullptr);
+    const int Ppi = Dc ? GetDeviceCaps(Dc, LOGPIXELSY) : 0;
+    if (Dc) ReleaseDC(nullptr, Dc);
+    return Ppi > 0 ? Ppi : 96;
+}
+
+// Half-up rounding of A * B / C for non-negative values, as MulDiv rounds.
+long long ScaleRounded(long long A, long long B, long long C) { return (A * B + C / 2) / C; }
+
+// Size and preview (none without Emf) of a metafile whose frame is MmW x MmH
+// hundredths of a millimetre. Pixels = frame * screen pixels per inch / 2540,
+// rounded: a 690 px wide picture made at 96 ppi has a frame of 18256 and
+// measures 690 again.
+TPictureStatus PlayMetafile(HENHMETAFILE Emf, long long MmW, long long MmH, TDecoded& D)
+{
+    const int Ppi = ScreenPixelsPerInch();
+    const long long W = ScaleRounded(MmW, Ppi, HundredthMmPerInch), H = ScaleRounded(MmH, Ppi, HundredthMmPerInch);
+    if (W <= 0 || H <= 0 || W > INT32_MAX || H > INT32_MAX) {
+        D.Error = L"The metafile has no usable size.";
+        return TPictureStatus::Damaged;
+    }
+    D.Width = static_cast<int>(W);
+    D.Height = static_cast<int>(H);
+    D.Error.clear();
+    if (!Emf || !Previewable(W, H)) return TPictureStatus::Ok;
+    // A record GDI cannot play leaves its part blank; the size stands.
+    D.Bitmap = DrawPreview(D.Width, D.Height, [&](HDC Dc) {
+        const RECT R{0, 0, D.Width, D.Height};
+        PlayEnhMetaFile(Dc, Emf, &R);
+        return true;
+    });
+    if (!D.Bitmap) {
+        D.Error = L"The metafile cannot be drawn.";
+        return TPictureStatus::Damaged;
+    }
+    return TPictureStatus::Ok;
+}
+
+class TEnhMetafile {
+public:
+    explicit TEnhMetafile(HENHMETAFILE H) : FHandle(H) {}
+    ~TEnhMetafile()
+    {
+        if (FHandle) DeleteEnhMetaFile(FHandle);
+    }
+    TEnhMetafile(const TEnhMetafile&) = delete;
+    TEnhMetafile& operator=(const TEnhMetafile&) = delete;
+    HENHMETAFILE Get() const { return FHandle; }
+
+private:
+    HENHMETAFILE FHandle;
+};
+
+// GDI's player trusts each record's own counts (Wine's reads and writes past
+// a record that is shorter than its kind). Only records whose
+// layout is checked here are played; a metafile with others keeps its size
+// but gets no preview.
+bool EnhRecordPlayable(const unsigned char* R, std::uint32_t Size)
+{
+    static const struct {
+        std::uint32_t Type, MinSize;
+    } Fixed[] = {
+        {EMR_EOF, sizeof(EMREOF)},
+        {EMR_SETWINDOWEXTEX, sizeof(EMRSETWINDOWEXTEX)},
+        {EMR_SETWINDOWORGEX, sizeof(EMRSETWINDOWORGEX)},
+        {EMR_SETVIEWPORTEXTEX, sizeof(EMRSETVIEWPORTEXTEX)},
+        {EMR_SETVIEWPORTORGEX, sizeof(EMRSETVIEWPORTORGEX)},
+        {EMR_SETBRUSHORGEX, sizeof(EMRSETBRUSHORGEX)},
+        {EMR_SETMAPMODE, sizeof(EMRSETMAPMODE)},
+        {EMR_SETBKMODE, sizeof(EMRSETBKMODE)},
+        {EMR_SETPOLYFILLMODE, sizeof(EMRSETPOLYFILLMODE)},
+        {EMR_SETROP2, sizeof(EMRSETROP2)},
+        {EMR_SETSTRETCHBLTMODE, sizeof(EMRSETSTRETCHBLTMODE)},
+        {EMR_SETTEXTALIGN, sizeof(EMRSETTEXTALIGN)},
+        {EMR_SETTEXTCOLOR, sizeof(EMRSETTEXTCOLOR)},
+        {EMR_SETBKCOLOR, sizeof(EMRSETBKCOLOR)},
+        {EMR_MOVETOEX, sizeof(EMRMOVETOEX)},
+        {EMR_LINETO, sizeof(EMRLINETO)},
+        {EMR_RECTANGLE, sizeof(EMRRECTANGLE)},
+        {EMR_ELLIPSE, sizeof(EMRELLIPSE)},
+        {EMR_ROUNDRECT, sizeof(EMRROUNDRECT)},
+        {EMR_ARC, sizeof(EMRARC)},
+        {EMR_CHORD, sizeof(EMRCHORD)},
+        {EMR_PIE, sizeof(EMRPIE)},
+        {EMR_SAVEDC, sizeof(EMRSAVEDC)},
+        {EMR_RESTOREDC, sizeof(EMRRESTOREDC)},
+        {EMR_SELECTOBJECT, sizeof(EMRSELECTOBJECT)},
+        {EMR_DELETEOBJECT, sizeof(EMRDELETEOBJECT)},
+        {EMR_CREATEPEN, sizeof(EMRCREATEPEN)},
+        {EMR_CREATEBRUSHINDIRECT, sizeof(EMRCREATEBRUSHINDIRECT)},
+        {EMR_BEGINPATH, sizeof(EMRBEGINPATH)},
+        {EMR_ENDPATH, sizeof(EMRENDPATH)},
+        {EMR_CLOSEFIGURE, sizeof(EMRCLOSEFIGURE)},
+        {EMR_FILLPATH, sizeof(EMRFILLPATH)},
+        {EMR_STROKEANDFILLPATH, sizeof(EMRSTROKEANDFILLPATH)},
+        {EMR_STROKEPATH, sizeof(EMRSTROKEPATH)},
+        {EMR_INTERSECTCLIPRECT, sizeof(EMRINTERSECTCLIPRECT)},
+        {EMR_EXCLUDECLIPRECT, sizeof(EMREXCLUDECLIPRECT)},
+        {EMR_GDICOMMENT, 12},
+    };
+    const std::uint32_t Type = U32(R);
+    for (const auto& F : Fixed)
+        if (F.Type == Type) return Size >= F.MinSize && (Type != EMR_GDICOMMENT || U32(R + 8) <= Size - 12);
+    // Point lists after the bounds: cptl points of 8 bytes, or cpts of 4.
+    static const std::uint32_t Poly32[] = {EMR_POLYBEZIER, EMR_POLYGON, EMR_POLYLINE, EMR_POLYBEZIERTO, EMR_POLYLINETO};
+    static const std::uint32_t Poly16[] = {EMR_POLYBEZIER16, EMR_POLYGON16, EMR_POLYLINE16, EMR_POLYBEZIERTO16,
+                                           EMR_POLYLINETO16};
+    const bool Is32 = std::find(std::begin(Poly32), std::end(Poly32), Type) != std::end(Poly32);
+    const bool Is16 = std::find(std::begin(Poly16), std::end(Poly16), Type) != std::end(Poly16);
+    if (Is32 || Is16) return Size >= 28 && U32(R + 24) <= (Size - 28) / (Is32 ? 8 : 4);
+    // Polygon counts, then the points they share.
+    const bool PolyPoly32 = Type == EMR_POLYPOLYGON || Type == EMR_POLYPOLYLINE;
+    if (PolyPoly32 || Type == EMR_POLYPOLYGON16 || Type == EMR_POLYPOLYLINE16) {
+        if (Size < 32) return false;
+        const std::uint64_t Polys = U32(R + 24), Points = U32(R + 28);
+        if (Polys > (Size - 32) / 4 || Points > (Size - 32 - Polys * 4) / (PolyPoly32 ? 8 : 4)) return false;
+        std::uint64_t Sum = 0;
+        for (std::uint64_t I = 0; I < Polys; ++I) Sum += U32(R + 32 + I * 4);
+        return Sum <= Points;
+    }
+    return false;
+}
+
+// Enhanced metafile. The records are walked before GDI sees them, so a
+// length that runs past the data is refused here and never read.
+TPictureStatus DecodeEnhMetafile(const TBytes& F, TDecoded& D)
+{
+    D.Error = L"The file is not a valid enhanced metafile.";
+    constexpr size_t MinHeader = 88; // up to szlMillimeters, what every writer stores
+    const size_t N = F.size();
+    if (N < MinHeader || U32(&F[0]) != EMR_HEADER || U32(&F[40]) != ENHMETA_SIGNATURE) return TPictureStatus::Damaged;
+    const std::uint32_t HeaderSize = U32(&F[4]), Total = U32(&F[48]);
+    if (HeaderSize < MinHeader || HeaderSize % 4 || Total < HeaderSize) return TPictureStatus::Damaged;
+    if (Total > N) {
+        D.Error = L"The enhanced metafile is incomplete.";
+        return TPictureStatus::Damaged;
+    }
+    // Records that name a slot of the handle table: a slot past its end
+    // would be written outside it by GDI's player. Selects may name a stock
+    // object (high bit) instead.
+    static const struct {
+        std::uint32_t Type;
+        bool MayBeStock;
+    } Slots[] = {
+        {EMR_SELECTOBJECT, true},         {EMR_SELECTPALETTE, true},       {EMR_DELETEOBJECT, false},
+        {EMR_CREATEPEN, false},           {EMR_CREATEBRUSHINDIRECT, false}, {EMR_EXTCREATEFONTINDIRECTW, false},
+        {EMR_CREATEPALETTE, false},       {EMR_CREATEMONOBRUSH, false},    {EMR_CREATEDIBPATTERNBRUSHPT, false},
+        {EMR_EXTCREATEPEN, false},        {EMR_CREATECOLORSPACE, false},   {EMR_SETCOLORSPACE, false},
+        {EMR_DELETECOLORSPACE, false},    {EMR_CREATECOLORSPACEW, false},
+    };
+    const std::uint32_t Handles = U16(&F[56]);
+    bool Ended = false, Playable = true;
+    for (size_t Pos = 0; Pos + 8 <= Total && !Ended;) {
+        const std::uint32_t Type = U32(&F[Pos]), Size = U32(&F[Pos + 4]);
+        if (Size < 8 || Size % 4 || Size > Total - Pos) return TPictureStatus::Damaged;
+        if (Pos > 0 && Playable) Playable = EnhRecordPlayable(&F[Pos], Size);
+        for (const auto& S : Slots)
+            if (S.Type == Type) {
+                if (Size < 12) return TPictureStatus::Damaged;
+                const std::uint32_t Slot = U32(&F[Pos + 8]);
+                if (Slot >= Handles && !(S.MayBeStock && (Slot & 0x80000000u))) return TPictureStatus::Damaged;
+            }
+        Ended = Type == EMR_EOF;
+        Pos += Size;
+    }
+    if (!Ended) {
+        D.Error = L"The enhanced metafile is incomplete.";
+        return TPictureStatus::Damaged;
+    }
+    // Right minus left: the frame as the writer handed it to CreateEnhMetaFile.
+    const long long MmW = static_cast<long long>(I32(&F[32])) - I32(&F[24]);
+    const long long MmH = static_cast<long long>(I32(&F[36])) - I32(&F[28]);
+    if (!Playable) return PlayMetafile(nullptr, MmW, MmH, D);
+    TEnhMetafile Emf(SetEnhMetaFileBits(Total, F.data()));
+    if (!Emf.Get()) return TPictureStatus::Damaged;
+    return PlayMetafile(Emf.Get(), MmW, MmH, D);
+}
+
+// The same for Windows metafiles, whose conversion plays them: the
+// parameter words each fixed record needs.
+bool WinRecordPlayable(const unsigned char* Params, std::uint16_t Function, unsigned long long Words)
+{
+    static const struct {
+        std::uint16_t Function, Words;
+    } Fixed[] = {
+        {0x0000, 0}, // end
+        {META_SETBKCOLOR, 2},        {META_SETBKMODE, 1},         {META_SETMAPMODE, 1},
+        {META_SETROP2, 1},           {META_SETPOLYFILLMODE, 1},   {META_SETSTRETCHBLTMODE, 1},
+        {META_SETTEXTCOLOR, 2},      {META_SETTEXTALIGN, 1},      {META_SETWINDOWORG, 2},
+        {META_SETWINDOWEXT, 2},      {META_SETVIEWPORTORG, 2},    {META_SETVIEWPORTEXT, 2},
+        {META_OFFSETWINDOWORG, 2},   {META_OFFSETVIEWPORTORG, 2}, {META_SCALEWINDOWEXT, 4},
+        {META_SCALEVIEWPORTEXT, 4},  {META_LINETO, 2},            {META_MOVETO, 2},
+        {META_EXCLUDECLIPRECT, 4},   {META_INTERSECTCLIPRECT, 4}, {META_ARC, 8},
+        {META_PIE, 8},               {META_CHORD, 8},             {META_ELLIPSE, 4},
+        {META_RECTANGLE, 4},         {META_ROUNDRECT, 6},         {META_SAVEDC, 0},
+        {META_RESTOREDC, 1},         {META_SELECTOBJECT, 1},      {META_DELETEOBJECT, 1},
+        {META_CREATEPENINDIRECT, 5}, {META_CREATEBRUSHINDIRECT, 4},
+    };
+    for (const auto& F : Fixed)
+        if (F.Function == Function) return Words >= F.Words;
+    if (Function == META_POLYGON || Function == META_POLYLINE) return Words >= 1 && U16(Params) <= (Words - 1) / 2;
+    if (Function == META_POLYPOLYGON) {
+        if (Words < 1 || U16(Params) > Words - 1) return false;
+        const unsigned long long Polys = U16(Params);
+        unsigned long long Points = 0;
+        for (unsigned long long I = 0; I < Polys; ++I) Points += U16(Params + 2 + I * 2);
+        return Points <= (Words - 1 - Polys) / 2;
+    }
+    return false;
+}
+
+// Windows metafile with the placeable header: a bounding box in its own
+// units and how many of them make an inch. A plain metafile lacks both and
+// says nothing about its size, so it is refused rather than guessed at.
+TPictureStatus DecodeWinMetafile(const TBytes& F, TDecoded& D)
+{
+    D.Error = L"The file is not a valid Windows metafile.";
+    constexpr size_t Placeable = 22, MetaHeader = 18;
+    const size_t N = F.size();
+    auto IsMetaHeader = [&](size_t At) {
+        if (N < At + MetaHeader) return false;
+        const std::uint16_t Type = U16(&F[At]), Words = U16(&F[At + 2]), Version = U16(&F[At + 4]);
+        return (Type == 1 || Type == 2) && Words == 9 && (Version == 0x100 || Version == 0x300);
+    };
+    if (N < Placeable || U32(&F[0]) != 0x9AC6CDD7u) {
+        if (IsMetaHeader(0))
+            D.Error = L"The Windows metafile has no placeable header, so its size is not known.";
+        return TPictureStatus::Damaged;
+    }
+    std::uint16_t Sum = 0;
+    for (size_t I = 0; I < 20; I += 2) Sum ^= U16(&F[I]);
+    if (Sum != U16(&F[20]) || !IsMetaHeader(Placeable)) return TPictureStatus::Damaged;
+    const auto S16 = [&](size_t At) { return static_cast<long long>(static_cast<std::int16_t>(U16(&F[At]))); };
+    const long long BoxW = std::abs(S16(10) - S16(6)), BoxH = std::abs(S16(12) - S16(8));
+    const long long Inch = U16(&F[14]);
+    if (Inch == 0) return TPictureStatus::Damaged;
+
+    const size_t Bits = Placeable, Avail = N - Bits;
+    const unsigned long long Length = 2ULL * U32(&F[Bits + 6]);
+    if (Length < MetaHeader || Length > Avail) {
+        D.Error = L"The Windows metafile is incomplete.";
+        return TPictureStatus::Damaged;
+    }
+    // As for enhanced metafiles: an object slot past the table is refused.
+    static const std::uint16_t Slots[] = {META_SELECTOBJECT, META_DELETEOBJECT, META_SELECTPALETTE,
+                                          META_SELECTCLIPREGION};
+    const std::uint32_t Objects = U16(&F[Bits + 10]);
+    bool Ended = false, Playable = true;
+    for (size_t Pos = MetaHeader; Pos + 6 <= Length && !Ended;) {
+        const unsigned long long Size = 2ULL * U32(&F[Bits + Pos]);
+        const std::uint16_t Function = U16(&F[Bits + Pos + 4]);
+        if (Size < 6 || Size > Length - Pos) return TPictureStatus::Damaged;
+        if (Playable) Playable = WinRecordPlayable(&F[Bits + Pos + 6], Function, (Size - 6) / 2);
+        if (std::find(std::begin(Slots), std::end(Slots), Function) != std::end(Slots) &&
+            (Size < 8 || U16(&F[Bits + Pos + 6]) >= Objects))
+            return TPictureStatus::Damaged;
+        Ended = Function == 0; // META_EOF
+        Pos += static_cast<size_t>(Size);
+    }
+    if (!Ended) {
+        D.Error = L"The Windows metafile is incomplete.";
+        return TPictureStatus::Damaged;
+    }
+    // Through 0.01 mm, so the file measures as the enhanced metafile made of it does.
+    const long long MmW = ScaleRounded(BoxW, HundredthMmPerInch, Inch);
+    const long long MmH = ScaleRounded(BoxH, HundredthMmPerInch, Inch);
+    if (!Playable) return PlayMetafile(nullptr, MmW, MmH, D);
+    const METAFILEPICT Pict{MM_ANISOTROPIC, static_cast<LONG>(MmW), static_cast<LONG>(MmH), nullptr};
+    TEnhMetafile Emf(SetWinMetaFileBits(static_cast<UINT>(Length), F.data() + Bits, nullptr, &Pict));
+    if (!Emf.Get()) return TPictureStatus::Damaged;
+    return PlayMetafile(Emf.Get(), MmW, MmH, D);
+}
+
 std::wstring LowerExt(const std::wstring& FileName)
 {
     const auto Sep = FileName.find_last_of(L"\\/:");
@@ -511,7 +792,8 @@ TPictureFormat PictureFormatOf(const std::wstring& FileName)
     } Table[] = {
         {L".bmp", TPictureFormat::Bitmap}, {L".dib", TPictureFormat::Bitmap}, {L".ico", TPictureFormat::Icon},
         {L".jpg", TPictureFormat::Jpeg},   {L".jpeg", TPictureFormat::Jpeg},  {L".jpe", TPictureFormat::Jpeg},
-        {L".jfif", TPictureFormat::Jpeg},  {L".gif", TPictureFormat::Gif},
+        {L".jfif", TPictureFormat::Jpeg},  {L".gif", TPictureFormat::Gif},    {L".emf", TPictureFormat::EnhMetafile},
+        {L".wmf", TPictureFormat::Metafile},
     };
     const std::wstring E = LowerExt(FileName);
     for (const auto& R : Table)
@@ -569,6 +851,8 @@ TPictureStatus TPicture::LoadFromFile(const std::wstring& FileName) noexcept
         case TPictureFormat::Icon: Decoder = DecodeIcon; break;
         case TPictureFormat::Jpeg: Decoder = DecodeJpeg; break;
         case TPictureFormat::Gif: Decoder = DecodeGif; break;
+        case TPictureFormat::EnhMetafile: Decoder = DecodeEnhMetafile; break;
+        case TPictureFormat::Metafile: Decoder = DecodeWinMetafile; break;
         case TPictureFormat::Unknown: break;
         }
         TBytes Bytes;

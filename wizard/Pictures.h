@@ -1,16 +1,18 @@
 #pragma once
 // Picture files of the wizard's graphics pages: their size, for the page
 // checks, and a bitmap for the previews. The decoder is chosen by the file's
-// extension: Windows bitmap, icon, JPEG (libjpeg-turbo) and GIF (giflib).
+// extension: Windows bitmap, icon, JPEG (libjpeg-turbo), GIF (giflib), and
+// enhanced and placeable Windows metafiles (played by GDI).
 // A file that cannot be read or decoded gives a status and a text, never an
 // exception and never an end of the host process.
 #include <windows.h>
 
 #include <string>
 
-enum class TPictureFormat { Unknown, Bitmap, Icon, Jpeg, Gif };
+enum class TPictureFormat { Unknown, Bitmap, Icon, Jpeg, Gif, EnhMetafile, Metafile };
 
-// ".bmp"/".dib", ".ico", ".jpg"/".jpeg"/".jpe"/".jfif", ".gif", in any case.
+// ".bmp"/".dib", ".ico", ".jpg"/".jpeg"/".jpe"/".jfif", ".gif", ".emf", ".wmf",
+// in any case.
 TPictureFormat PictureFormatOf(const std::wstring& FileName);
 
 enum class TPictureStatus {
@@ -36,8 +38,9 @@ public:
     bool Empty() const { return FWidth == 0 && FHeight == 0; }
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    // 32-bit top-down DIB section owned by the picture; null when empty or
-    // larger than MaxPreviewPixels.
+    // 32-bit top-down DIB section owned by the picture; null when empty,
+    // larger than MaxPreviewPixels, or a metafile with records (text,
+    // bitmaps) that are not checked before playing.
     HBITMAP Bitmap() const { return FBitmap; }
     // Hands the bitmap over to a caller that frees it with DeleteObject.
     HBITMAP ReleaseBitmap() noexcept;

@@ -2,6 +2,7 @@
 // the wizard accepts, and clear failures for files that are not pictures.
 #include "Pictures.h"
 
+#include "MetafileFixtures.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,56 @@ TEST(Pictures, DecodesEveryAcceptedFormatToItsSizeAndPreview)
     }
 }
 
+// Metafiles are measured by their frame at the screen's pixels per inch and
+// played into the preview: blue on the left, red on the right.
+TEST(Pictures, MetafilesHaveTheirSizeAtTheScreensResolutionAndAPlayedPreview)
+{
+    TTempDir Dir;
+    const int Ppi = ScreenPixelsPerInchForTests();
+    ASSERT_TRUE(WriteEnhMetafile(Dir.File("background.emf"), 690, 496));
+    ASSERT_TRUE(WriteEnhMetafile(Dir.File("small.EMF"), 640, 480));
+    // 1440 units per inch (twips), as drawing programs write them.
+    platform::WriteFileBytes(Dir.File("background.wmf"), PlaceableWmf(690 * 1440 / Ppi, 496 * 1440 / Ppi, 1440));
+    platform::WriteFileBytes(Dir.File("inch.wmf"), PlaceableWmf(1000, 500, 1000)); // one inch by half an inch
+    // Text is a record kind that is not played for the preview.
+    ASSERT_TRUE(WriteEnhMetafile(Dir.File("text.emf"), 690, 496, L"Setup"));
+    const struct {
+        const char* File;
+        int Width, Height;
+        bool Preview;
+    } Cases[] = {
+        {"background.emf", 690, 496, true},
+        {"small.EMF", 640, 480, true},
+        {"background.wmf", 690, 496, true},
+        {"inch.wmf", Ppi, Ppi / 2, true},
+        {"text.emf", 690, 496, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.File);
+        TPicture P;
+        ASSERT_EQ(P.LoadFromFile(Dir.File(C.File)), TPictureStatus::Ok) << platform::WideToUtf8(P.ErrorText());
+        EXPECT_EQ(P.Width(), C.Width);
+        EXPECT_EQ(P.Height(), C.Height);
+        if (!C.Preview) {
+            EXPECT_EQ(P.Bitmap(), nullptr);
+            continue;
+        }
+        ASSERT_NE(P.Bitmap(), nullptr);
+        BITMAP Bm{};
+        ASSERT_EQ(GetObjectW(P.Bitmap(), sizeof Bm, &Bm), static_cast<int>(sizeof Bm));
+        EXPECT_EQ(Bm.bmWidth, C.Width);
+        EXPECT_EQ(Bm.bmHeight, C.Height);
+        const TProbe Probes[] = {{C.Width / 4, C.Height / 2, 0x0000FF, 0},
+                                 {C.Width * 3 / 4, 2, 0xFF0000, 0},
+                                 {C.Width * 3 / 4, C.Height - 3, 0xFF0000, 0}};
+        for (const TProbe& Pr : Probes) {
+            const auto Got = PixelAt(P.Bitmap(), Pr.X, Pr.Y);
+            EXPECT_TRUE(Near(Got, Pr.Rgb, Pr.Tolerance))
+                << "at " << Pr.X << "," << Pr.Y << ": " << Hex(Got) << " expected " << Hex(Pr.Rgb);
+        }
+    }
+}
+
 TEST(Pictures, FilesThatAreNoPictureFailClearlyAndLeaveThePictureEmpty)
 {
     TTempDir Dir;
@@ -113,6 +164,29 @@ TEST(Pictures, FilesThatAreNoPictureFailClearlyAndLeaveThePictureEmpty)
     platform::WriteFileBytes(Dir.File("huge.bmp"), Huge);
     platform::WriteFileBytes(Dir.File("empty.gif"), "");
     platform::WriteFileBytes(Dir.File("icon.ico"), ReadBytes(Fixture("icon-32.ico")).substr(0, 30));
+    // Metafiles: cut short, a record length past the end, a wrong
+    // signature or checksum, no placeable header, an empty box.
+    ASSERT_TRUE(WriteEnhMetafile(Dir.File("good.emf"), 40, 30));
+    const std::string Emf = ReadBytes(Dir.File("good.emf"));
+    ASSERT_GT(Emf.size(), 200u);
+    platform::WriteFileBytes(Dir.File("cut.emf"), Emf.substr(0, Emf.size() - 20));
+    std::string Overrun = Emf;
+    const std::uint32_t Header = static_cast<unsigned char>(Emf[4]) | static_cast<unsigned char>(Emf[5]) << 8;
+    const std::uint32_t Long = 0x7FFFFFF0;
+    std::memcpy(&Overrun[Header + 4], &Long, 4); // the first record after the header
+    platform::WriteFileBytes(Dir.File("overrun.emf"), Overrun);
+    std::string Unsigned = Emf;
+    Unsigned[41] = 'X';
+    platform::WriteFileBytes(Dir.File("unsigned.emf"), Unsigned);
+    platform::WriteFileBytes(Dir.File("empty.emf"), "");
+    const std::string Wmf = PlaceableWmf(1440, 1440, 1440);
+    std::string BadSum = Wmf;
+    BadSum[14] ^= 1; // units per inch changed, checksum not
+    platform::WriteFileBytes(Dir.File("checksum.wmf"), BadSum);
+    platform::WriteFileBytes(Dir.File("cut.wmf"), Wmf.substr(0, Wmf.size() - 6));
+    platform::WriteFileBytes(Dir.File("plain.wmf"), Wmf.substr(22));
+    platform::WriteFileBytes(Dir.File("nobox.wmf"), PlaceableWmf(0, 100, 1440));
+    platform::WriteFileBytes(Dir.File("enhanced.wmf"), Emf);
 
     const struct {
         std::wstring File;
@@ -126,6 +200,15 @@ TEST(Pictures, FilesThatAreNoPictureFailClearlyAndLeaveThePictureEmpty)
         {Dir.File("huge.bmp"), TPictureStatus::Damaged, L"incomplete"},
         {Dir.File("empty.gif"), TPictureStatus::Damaged, L"GIF"},
         {Dir.File("icon.ico"), TPictureStatus::Damaged, L"icon"},
+        {Dir.File("cut.emf"), TPictureStatus::Damaged, L"enhanced metafile is incomplete"},
+        {Dir.File("overrun.emf"), TPictureStatus::Damaged, L"not a valid enhanced metafile"},
+        {Dir.File("unsigned.emf"), TPictureStatus::Damaged, L"not a valid enhanced metafile"},
+        {Dir.File("empty.emf"), TPictureStatus::Damaged, L"not a valid enhanced metafile"},
+        {Dir.File("checksum.wmf"), TPictureStatus::Damaged, L"not a valid Windows metafile"},
+        {Dir.File("cut.wmf"), TPictureStatus::Damaged, L"Windows metafile is incomplete"},
+        {Dir.File("plain.wmf"), TPictureStatus::Damaged, L"no placeable header"},
+        {Dir.File("nobox.wmf"), TPictureStatus::Damaged, L"no usable size"},
+        {Dir.File("enhanced.wmf"), TPictureStatus::Damaged, L"not a valid Windows metafile"},
         {NativeSourcePath("tests/wizard/CMakeLists.txt"), TPictureStatus::UnknownFormat, L".txt"},
         {Dir.File("missing.bmp"), TPictureStatus::CannotOpen, L"Cannot open file"},
     };
@@ -166,6 +249,12 @@ TEST(Pictures, AnOversizedPictureHasASizeButNoPreview)
     EXPECT_EQ(P.Width(), 60000);
     EXPECT_EQ(P.Height(), 50000);
     EXPECT_EQ(P.Bitmap(), nullptr);
+
+    // A metafile 30000 inches wide and high.
+    platform::WriteFileBytes(Dir.File("huge.wmf"), PlaceableWmf(30000, 30000, 1));
+    ASSERT_EQ(P.LoadFromFile(Dir.File("huge.wmf")), TPictureStatus::Ok) << platform::WideToUtf8(P.ErrorText());
+    EXPECT_EQ(P.Width(), 30000 * ScreenPixelsPerInchForTests());
+    EXPECT_EQ(P.Bitmap(), nullptr);
 }
 
 TEST(Pictures, ALockedFileCannotBeOpened)
@@ -193,6 +282,7 @@ TEST(Pictures, TheDecoderFollowsTheExtension)
         {L"b.Ico", TPictureFormat::Icon},          {L"b.jpg", TPictureFormat::Jpeg},
         {L"b.JPEG", TPictureFormat::Jpeg},         {L"b.jpe", TPictureFormat::Jpeg},
         {L"b.gif", TPictureFormat::Gif},           {L"b.png", TPictureFormat::Unknown},
+        {L"b.EMF", TPictureFormat::EnhMetafile},   {L"b.wmf", TPictureFormat::Metafile},
         {L"C:\\pics.gif\\b", TPictureFormat::Unknown}, {L"", TPictureFormat::Unknown},
     };
     for (const auto& C : Cases) EXPECT_EQ(PictureFormatOf(C.Name), C.Format) << platform::WideToUtf8(C.Name);
@@ -210,12 +300,16 @@ TEST(Pictures, DamagedCopiesNeverCrash)
 {
     TTempDir Dir;
     std::mt19937 Random(20270101);
-    const char* Sources[] = {"background-690x496.jpg", "background-690x496.gif", "interlaced-40x30.gif",
-                             "buttons-83x104.bmp",     "background-640x480.bmp", "icon-32.ico"};
+    ASSERT_TRUE(WriteEnhMetafile(Dir.File("source.emf"), 60, 40));
+    platform::WriteFileBytes(Dir.File("source.wmf"), PlaceableWmf(900, 600, 1440));
+    const std::wstring Sources[] = {Fixture("background-690x496.jpg"), Fixture("background-690x496.gif"),
+                                    Fixture("interlaced-40x30.gif"),    Fixture("buttons-83x104.bmp"),
+                                    Fixture("background-640x480.bmp"), Fixture("icon-32.ico"),
+                                    Dir.File("source.emf"),             Dir.File("source.wmf")};
     int Loaded = 0, Failed = 0;
-    for (const char* S : Sources) {
-        const std::string Good = ReadBytes(Fixture(S));
-        const std::string Ext = std::string(S).substr(std::string(S).rfind('.'));
+    for (const std::wstring& S : Sources) {
+        const std::string Good = ReadBytes(S);
+        const std::string Ext = platform::WideToUtf8(S.substr(S.rfind(L'.')));
         for (int Round = 0; Round < 40; ++Round) {
             std::string Bad = Good;
             const int Hits = 1 + static_cast<int>(Random() % 8);

@@ -2,6 +2,8 @@
 // and that the page stays.
 #include "WizardFixture.h"
 
+#include "MetafileFixtures.h"
+
 #include <functional>
 
 using P = TWizardFrm;
@@ -142,26 +144,33 @@ TEST_F(WizardWindow, LicenceCheckExpandsTheNsisFolderAndSkipsAnEmptyField)
 
 TEST_F(WizardWindow, PictureChecksMeasureDecodeAndAsk)
 {
+    TTempDir Dir;
+    const std::wstring Metafile = Dir.File("background.emf");
+    ASSERT_TRUE(WriteEnhMetafile(Metafile, 690, 496));
+    auto Pic = [](const char* Name) { return Fixture(std::string("pictures/") + Name); };
     struct {
         const char* Name;
-        std::string Background, Buttons;
+        std::wstring Background, Buttons;
         std::vector<int> Answers;
         std::vector<std::wstring> Seen;
         bool Leaves;
         bool FocusBackground; // when it stays
     } Cases[] = {
-        {"right sizes", "background-690x496.bmp", "buttons-83x104.bmp", {}, {}, true, false},
-        {"JPEG and GIF backgrounds are measured", "background-690x496.jpg", "buttons-83x104.bmp", {}, {}, true, false},
-        {"wrong background size, No", "background-640x480.bmp", "buttons-83x104.bmp", {IDNO}, {BgSize}, false, true},
-        {"wrong background size, Yes, then wrong buttons, No", "background-640x480.bmp", "buttons-80x100.bmp",
-         {IDYES, IDNO}, {BgSize, BtnSize}, false, false},
-        {"both sizes accepted", "background-640x480.bmp", "buttons-80x100.bmp", {IDYES, IDYES}, {BgSize, BtnSize},
+        {"right sizes", Pic("background-690x496.bmp"), Pic("buttons-83x104.bmp"), {}, {}, true, false},
+        {"JPEG and GIF backgrounds are measured", Pic("background-690x496.jpg"), Pic("buttons-83x104.bmp"), {}, {},
          true, false},
-        {"a text file named .bmp is reported and accepted", "not-a-picture.bmp", "buttons-83x104.bmp", {},
+        {"wrong background size, No", Pic("background-640x480.bmp"), Pic("buttons-83x104.bmp"), {IDNO}, {BgSize},
+         false, true},
+        {"wrong background size, Yes, then wrong buttons, No", Pic("background-640x480.bmp"), Pic("buttons-80x100.bmp"),
+         {IDYES, IDNO}, {BgSize, BtnSize}, false, false},
+        {"both sizes accepted", Pic("background-640x480.bmp"), Pic("buttons-80x100.bmp"), {IDYES, IDYES},
+         {BgSize, BtnSize}, true, false},
+        {"a text file named .bmp is reported and accepted", Pic("not-a-picture.bmp"), Pic("buttons-83x104.bmp"), {},
          {BgUnreadable}, true, false},
-        {"damaged GIF and JPEG are reported and accepted", "truncated.gif", "not-a-picture.bmp", {},
+        {"damaged GIF and JPEG are reported and accepted", Pic("truncated.gif"), Pic("not-a-picture.bmp"), {},
          {BgUnreadable, BtnUnreadable}, true, false},
-        {"an icon has its size", "icon-32.ico", "buttons-83x104.bmp", {IDNO}, {BgSize}, false, true},
+        {"an icon has its size", Pic("icon-32.ico"), Pic("buttons-83x104.bmp"), {IDNO}, {BgSize}, false, true},
+        {"an enhanced metafile is measured", Metafile, Pic("buttons-83x104.bmp"), {}, {}, true, false},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -169,8 +178,8 @@ TEST_F(WizardWindow, PictureChecksMeasureDecodeAndAsk)
         WalkNewTo(P::pgGraphics);
         Boxes->Boxes.clear();
         Boxes->Answers.assign(C.Answers.begin(), C.Answers.end());
-        Type(Frm->EditBackground, Fixture("pictures/" + C.Background));
-        Type(Frm->EditButtonsPicture, Fixture("pictures/" + C.Buttons));
+        Type(Frm->EditBackground, C.Background);
+        Type(Frm->EditButtonsPicture, C.Buttons);
         Next();
         EXPECT_EQ(Page() == P::pgFinish, C.Leaves);
         EXPECT_EQ(BoxTexts(*Boxes), C.Seen);

@@ -270,7 +270,9 @@ TEST(Idle, HandlersRunWhenTheQueueIsEmptyAndStopWhenRemoved)
     TSampleFrm F;
     int Runs = 0, Other = 0;
     auto Id = Application().AddIdleHandler([&] { ++Other; });
-    TIdleScript Script({[&] { ++Runs; }, [&] { Application().RemoveIdleHandler(Id); PostMessageW(F.Handle(), WM_NULL, 0, 0); },
+    // Each pass posts a message, so that the loop wakes for the next one.
+    TIdleScript Script({[&] { ++Runs; PostMessageW(F.Handle(), WM_NULL, 0, 0); },
+                        [&] { Application().RemoveIdleHandler(Id); PostMessageW(F.Handle(), WM_NULL, 0, 0); },
                         [&] { ++Runs; F.ModalResult = mrOk; }});
     EXPECT_EQ(F.ShowModal(), mrOk);
     EXPECT_EQ(Runs, 2);

@@ -3,9 +3,9 @@
 #include <array>
 #include <cwctype>
 
-#include "Platform.h"
-#include "SkinLib.h"
-#include "UGlobals.h"
+#include "core/Platform.h"
+#include "scriptgen/SkinLib.h"
+#include "core/UGlobals.h"
 
 void (*AnalyzerMessageHook)(const std::wstring& Text) = nullptr;
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Platform.h"
+#include "core/Platform.h"
 #include "SkinLib.h"
-#include "UGlobals.h"
-#include "Utils.h"
+#include "core/UGlobals.h"
+#include "core/Utils.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 
 #include <climits>
 
-#include "Analyzer.h"
-#include "ApplicationUpdater.h"
+#include "converter/Analyzer.h"
+#include "update/ApplicationUpdater.h"
 #include <shellapi.h>
 
-#include "DropFilesTarget.h"
-#include "MsgDlg.h"
+#include "win/DropFilesTarget.h"
+#include "win/MsgDlg.h"
 #include "PicturePreview.h"
-#include "Seam.h"
-#include "Utils.h"
-#include "VistaAltFixUnit.h"
+#include "win/Seam.h"
+#include "core/Utils.h"
+#include "win/VistaAltFixUnit.h"
 
 using namespace UWizard;
 

@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "Analyzer.h"
-#include "ScriptGen.h"
-#include "UGlobals.h"
+#include "converter/Analyzer.h"
+#include "scriptgen/ScriptGen.h"
+#include "core/UGlobals.h"
 #include "ui/UI.h"
 
-#include "UIStateForm.h"
-#include "UtilsWin.h"
+#include "win/UIStateForm.h"
+#include "win/UtilsWin.h"
 
 class TDropFilesTarget;
 class TDropFilesInfo;

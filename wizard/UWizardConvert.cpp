@@ -2,9 +2,9 @@
 // check, and what the choice leaves in ScriptFile and WizardAnalyzer.
 #include "UWizard.h"
 
-#include "Analyzer.h"
-#include "MsgDlg.h"
-#include "ScriptLines.h"
+#include "converter/Analyzer.h"
+#include "win/MsgDlg.h"
+#include "converter/ScriptLines.h"
 
 using namespace UWizard;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Analyzer.h"
+#include "converter/Analyzer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {

@@ -1,6 +1,6 @@
-#include "Platform.h"
-#include "UGlobals.h"
-#include "Utils.h"
+#include "core/Platform.h"
+#include "core/UGlobals.h"
+#include "core/Utils.h"
 
 #include <gtest/gtest.h>
 

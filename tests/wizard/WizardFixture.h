@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "Platform.h"
-#include "Seam.h"
+#include "core/Platform.h"
+#include "win/Seam.h"
 #include "TestFiles.h"
-#include "UWizard.h"
+#include "wizard/UWizard.h"
 #include "WinTestSupport.h"
 
 inline const std::wstring Makensis = L"C:\\Program Files\\NSIS\\makensis.exe";

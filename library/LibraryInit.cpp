@@ -4,7 +4,7 @@
 // starts once the load is complete. Every export waits for that thread, so
 // no command runs in a process that is about to end.
 #include "Library.h"
-#include "UtilsWin.h"
+#include "win/UtilsWin.h"
 
 namespace {
 

@@ -37,7 +37,7 @@ public:
     TButton Button3; // OK
     TButton Button2; // Cancel
 
-    TOpenDialog AbrirDlg;
+    TWizardOpenDialog AbrirDlg;
 
     void ButtonBrowseClick(TObject* Sender);
     void InitDropTarget();

@@ -34,38 +34,24 @@ class TDropFilesTarget;
 class TDropFilesInfo;
 class TVistaAltFix;
 
-// --- Common dialogs of the wizard, run through the seams (host/Seam.h) ---
+// --- Common dialogs of the wizard, run through the seams (win/Seam.h) ---
 
-// Filters are written "Text|*.a;*.b|Text|*.c", as the language file gives them.
-class TOpenDialog {
+class TWizardOpenDialog : public TOpenDialog {
 public:
-    std::wstring Filter;
-    std::wstring FileName;     // in: the proposal; out: the (first) chosen file
-    std::wstring DefaultExt;   // without the dot
-    std::wstring Title;
-    bool MultiSelect = false;
-    bool OverwritePrompt = false; // save dialogs: ask before replacing a file
-    bool PicturePreview = false;  // open dialogs: show the selected picture beside the list
-    std::vector<std::wstring> Files; // out: every chosen file, in the dialog's order
-    // True when the user chose a file.
-    bool Execute(HWND Owner);
+    bool PicturePreview = false; // open dialogs: show the selected picture beside the list
 
 protected:
-    virtual bool IsSave() const { return false; }
+    BOOL Show(OPENFILENAMEW& O) override;
 };
 
-class TSaveDialog : public TOpenDialog {
+class TWizardSaveDialog : public TWizardOpenDialog {
 protected:
     bool IsSave() const override { return true; }
 };
 
-class TColorDialog {
-public:
-    COLORREF Color = 0; // the colour last chosen, black at first
-    bool Execute(HWND Owner);
-
-private:
-    COLORREF FCustom[16] = {};
+class TWizardColorDialog : public TColorDialog {
+protected:
+    BOOL Show(CHOOSECOLORW& C) override;
 };
 
 // --- The window ---
@@ -360,9 +346,9 @@ public:
     TAction AgregarLinkCmd, EliminarLinkCmd, EditLinkCmd;
 
     // --- Dialogs ---
-    TOpenDialog OpenDlg, OpenLicDlg, OpenIconDlg;
-    TSaveDialog SaveDlg;
-    TColorDialog ColorDlg;
+    TWizardOpenDialog OpenDlg, OpenLicDlg, OpenIconDlg;
+    TWizardSaveDialog SaveDlg;
+    TWizardColorDialog ColorDlg;
 
     // Marks of the page setup.
     bool NombreEdtModified = false;

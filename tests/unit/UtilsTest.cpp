@@ -49,6 +49,24 @@ TEST(TextHelpers, ReplaceCutSplitAndSearch)
     EXPECT_EQ(PosEx(L"bc", L"abc", 3), 0);
 }
 
+TEST(TextHelpers, CommaTextItems)
+{
+    using L = std::vector<std::wstring>;
+    struct Case {
+        std::wstring In;
+        L Out;
+    } Cases[] = {
+        {L"", {}},
+        {L"English,German", {L"English", L"German"}},
+        {L"  English  German ", {L"English", L"German"}},
+        {L"\"Simp Chinese\",Dutch", {L"Simp Chinese", L"Dutch"}},
+        {L"\"a\"\"b\"", {L"a\"b"}},
+        {L"a,,b", {L"a", L"", L"b"}},
+        {L"a,", {L"a", L""}},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(CommaText(C.In), C.Out) << C.In.size();
+}
+
 TEST(Colours, HexTextsBothWays)
 {
     EXPECT_EQ(ColorToHex(0x0000FF), L"FF0000");

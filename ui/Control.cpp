@@ -164,12 +164,25 @@ void TControl::RemoveChild(TControl* C) { std::erase(FChildren, C); }
 
 void TControl::Create(TControl& Parent, const TBounds& B, const std::wstring& Caption)
 {
-    if (FHandle) throw std::logic_error("Control created twice");
+    Place(Parent, B, Caption);
+    HandleNeeded();
+}
+
+void TControl::Place(TControl& Parent, const TBounds& B, const std::wstring& Caption)
+{
+    if (FHandle || FParent) throw std::logic_error("Control created twice");
     FParent = &Parent;
     Parent.AddChild(this);
     FCreateBounds = B;
     FCreateText = Caption;
-    CreateHandle(Parent.Handle(), B, Caption);
+}
+
+void TControl::HandleNeeded()
+{
+    if (FHandle) return;
+    if (!FParent) throw std::logic_error("Control has no parent window");
+    FParent->HandleNeeded();
+    CreateHandle(FParent->Handle(), FCreateBounds, FCreateText);
 }
 
 void TControl::CreateHandle(HWND ParentWnd, const TBounds& B, const std::wstring& Caption)

@@ -13,11 +13,16 @@ namespace {
 
 bool EndsWithExeIgnoringCase(const std::wstring& Path)
 {
-    if (Path.size() < 4) return false;
-    std::wstring E = Path.substr(Path.size() - 4);
-    for (auto& C : E)
+    // Compared in place: no temporary string, which GCC 12 misreads as freeing the literal.
+    static constexpr wchar_t Ext[] = L".exe";
+    constexpr size_t N = 4;
+    if (Path.size() < N) return false;
+    for (size_t I = 0; I < N; ++I) {
+        wchar_t C = Path[Path.size() - N + I];
         if (C >= L'A' && C <= L'Z') C = wchar_t(C + 32);
-    return E == L".exe";
+        if (C != Ext[I]) return false;
+    }
+    return true;
 }
 
 } // namespace

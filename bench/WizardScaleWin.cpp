@@ -3,6 +3,7 @@
 //   wizard_scale.exe                  rows, directory trees, page changes, script
 //   wizard_scale.exe /open CMDLINE    best of five, seconds from process start
 //                                     to its first visible window
+//   wizard_scale.exe /phases          where a wizard window's start goes
 #include <windows.h>
 #include <commctrl.h>
 
@@ -339,10 +340,15 @@ public:
         Frm->SaveChk.SetChecked(true);
         Frm->RelativeChk.SetChecked(true);
         std::wstring Written;
+        TStrings Lines;
+        const double TG = Now();
+        Frm->GenerateCode(Lines, Script);
+        Figure("generate-script", Now() - TG);
+        // With the graphics include and the picture tool's start, whose fixed pause is 1.234 s.
         const double TW = Now();
         UWizard::ScriptFile.ConvertMode = enNewFile;
         WriteNewScript(*Frm, Written);
-        Figure("write-script", Now() - TW);
+        Figure("write-script (generate, save, graphics include)", Now() - TW);
 
         std::printf("rows %d %d, entries %d, messages %zu\n", Rows20k, TreeRows, Entries, Messages.size());
         for (const auto& M : Messages) std::printf("  message: %ls\n", M.c_str());
@@ -392,7 +398,8 @@ private:
 };
 
 // Where a wizard window's start goes in a fresh process: to main, the
-// window's construction, SetForm, showing and the first paint.
+// window's construction (beside 200 plain windows made the same way), SetForm,
+// showing and the first paint.
 int PhasesMain()
 {
     FILETIME Created, Exit, Kernel, User, NowFt;
@@ -408,6 +415,16 @@ int PhasesMain()
         Figure(Name, N - T);
         T = N;
     };
+    {
+        // The floor to compare the construction with: as many plain windows as the wizard has controls.
+        HWND P = CreateWindowExW(0, L"STATIC", L"raw", WS_POPUP, 0, 0, 500, 400, nullptr, nullptr, nullptr, nullptr);
+        for (int I = 0; I < 200; ++I)
+            CreateWindowExW(0, I % 2 ? L"BUTTON" : L"EDIT", L"text", WS_CHILD | WS_VISIBLE, 0, I, 50, 20, P, nullptr,
+                            nullptr, nullptr);
+        Lap("phase 200 plain controls");
+        DestroyWindow(P);
+        T = Now();
+    }
     auto Frm = std::make_unique<TWizardFrm>();
     Lap("phase construct");
     Frm->SetForm(L"C:\\Program Files\\NSIS\\makensis.exe", L"C:\\Program Files\\Lumora", L"");

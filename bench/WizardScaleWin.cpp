@@ -1,8 +1,8 @@
 // The wizard at real folder sizes, run under Wine through a real wizard
 // window in this process, as the window tests do. Prints one line per figure.
 //   wizard_scale.exe                  rows, directory trees, page changes, script
-//   wizard_scale.exe /open CMDLINE    best of five, seconds from process start
-//                                     to its first visible window
+//   wizard_scale.exe /open CMDLINE... best of five, seconds from process start
+//                                     to its first visible window, one line each
 //   wizard_scale.exe /phases          where a wizard window's start goes
 #include <windows.h>
 #include <commctrl.h>
@@ -86,16 +86,21 @@ double OpenSeconds(const std::wstring& CommandLine)
     return T;
 }
 
-int OpenMain(const std::wstring& CommandLine)
+// Five rounds, each starting every command once, so that the machine's load
+// falls on all of them alike; prints the best time of each, one per line.
+int OpenMain(const std::vector<std::wstring>& CommandLines)
 {
-    double Best = -1;
-    for (int I = 0; I < 5; ++I) {
-        const double T = OpenSeconds(CommandLine);
-        if (T >= 0 && (Best < 0 || T < Best)) Best = T;
-        Sleep(200);
+    std::vector<double> Best(CommandLines.size(), -1);
+    for (int Round = 0; Round < 5; ++Round)
+        for (size_t I = 0; I < CommandLines.size(); ++I) {
+            const double T = OpenSeconds(CommandLines[I]);
+            if (T >= 0 && (Best[I] < 0 || T < Best[I])) Best[I] = T;
+            Sleep(100);
+        }
+    for (double B : Best) {
+        if (B < 0) return 1;
+        std::printf("%.3f\n", B);
     }
-    if (Best < 0) return 1;
-    std::printf("%.3f\n", Best);
     return 0;
 }
 
@@ -441,15 +446,7 @@ int PhasesMain()
 
 int wmain(int Argc, wchar_t** Argv)
 {
-    if (Argc >= 3 && std::wstring(Argv[1]) == L"/open") {
-        std::wstring Cmd;
-        for (int I = 2; I < Argc; ++I) {
-            if (I > 2) Cmd += L' ';
-            const std::wstring A = Argv[I];
-            Cmd += A.find(L' ') == std::wstring::npos ? A : L"\"" + A + L"\"";
-        }
-        return OpenMain(Cmd);
-    }
+    if (Argc >= 3 && std::wstring(Argv[1]) == L"/open") return OpenMain({Argv + 2, Argv + Argc});
     if (Argc >= 2 && std::wstring(Argv[1]) == L"/phases") return PhasesMain();
     // The language file goes to TEMP: a folder of this run.
     const std::wstring Temp = TempFolder();

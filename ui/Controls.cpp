@@ -290,7 +290,19 @@ void TComboBox::SaveState() { FItems = Items(); }
 void TComboBox::SetItems(const std::vector<std::wstring>& Items)
 {
     ClearItems();
-    for (const auto& S : Items) AddItem(S);
+    if (!FHandle) {
+        FItems = Items;
+        return;
+    }
+    // Thousands of items (every file of a large project): room for all at once, one repaint.
+    size_t Chars = 0;
+    for (const auto& S : Items) Chars += S.size() + 1;
+    SendMessageW(FHandle, CB_INITSTORAGE, Items.size(), static_cast<LPARAM>(Chars * sizeof(wchar_t)));
+    SendMessageW(FHandle, WM_SETREDRAW, FALSE, 0);
+    FItems = Items;
+    for (const auto& S : Items) SendMessageW(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str()));
+    SendMessageW(FHandle, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(FHandle, nullptr, TRUE);
 }
 
 std::vector<std::wstring> TComboBox::Items() const

@@ -168,7 +168,8 @@ HBITMAP MakeSidePicture(int W, int H)
 
 bool TOpenDialog::Execute(HWND Owner)
 {
-    std::vector<wchar_t> Buf(MultiSelect ? 65536 : 4 * MAX_PATH, L'\0');
+    // Room for a selection of a whole program folder: 20,000 names and more.
+    std::vector<wchar_t> Buf(MultiSelect ? 1 << 20 : 4 * MAX_PATH, L'\0');
     FileName.copy(Buf.data(), std::min(FileName.size(), Buf.size() - 1));
     const std::wstring F = DialogFilter(Filter);
     OPENFILENAMEW O{};
@@ -235,6 +236,11 @@ TWizardFrm::TWizardFrm(TObject* /*AOwner*/)
 {
     SetBorder(bsDialog);
     SetClientSize(499, 355);
+    // The controls start in the font of the built-in language file, so that
+    // SetForm re-fonts them only when another language file asks for another.
+    Font.Name = L"MS Shell Dlg";
+    Font.Size = 8;
+    FontChanged();
     Position = poScreenCenter;
     CreateControls();
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
@@ -669,6 +675,16 @@ TSection* TWizardFrm::CurrentSection()
 
 void TWizardFrm::ListLanguages()
 {
+    // One repaint for the whole list, not one per language.
+    LangList.Perform(WM_SETREDRAW, FALSE, 0);
+    struct TRedraw {
+        TListView& L;
+        ~TRedraw()
+        {
+            L.Perform(WM_SETREDRAW, TRUE, 0);
+            L.Invalidate();
+        }
+    } Redraw{LangList};
     LangList.Clear();
     auto Slash = NSISPath.find_last_of(L"\\/:");
     const std::wstring Folder = Slash == std::wstring::npos ? std::wstring() : NSISPath.substr(0, Slash + 1);
@@ -725,9 +741,12 @@ void TWizardFrm::SetForm(const std::wstring& iNSISPath, const std::wstring& iLum
     ExtractLanguageFile(L"English");
     TFontSpec Spec;
     SetDialogFont(Spec);
-    Font.Name = Spec.Name;
-    Font.Size = Spec.Size;
-    FontChanged();
+    const bool NewFont = Spec.Name != Font.Name || Spec.Size != Font.Size;
+    if (NewFont) {
+        Font.Name = Spec.Name;
+        Font.Size = Spec.Size;
+        FontChanged();
+    }
 
     SaveRelative = true;
     SaveComp = false;
@@ -736,12 +755,14 @@ void TWizardFrm::SetForm(const std::wstring& iNSISPath, const std::wstring& iLum
     TFont Title = Font;
     Title.Bold = true;
     PageNameLabel.SetFont(Title);
-    TFont Big = Font;
-    Big.Size = 12;
-    Big.Bold = true;
-    WelcomeLabel1.SetFont(Big);
-    Label16.SetFont(Big);
-    WelcomeLabel5.SetFont(Title);
+    if (NewFont) {
+        TFont Big = Font;
+        Big.Size = 12;
+        Big.Bold = true;
+        WelcomeLabel1.SetFont(Big);
+        Label16.SetFont(Big);
+        WelcomeLabel5.SetFont(Title);
+    }
     if (HBITMAP B = WelcomeImage.Bitmap())
         FinishedImage.SetBitmap(static_cast<HBITMAP>(CopyImage(B, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 

@@ -25,6 +25,17 @@ bool EndsWithExeIgnoringCase(const std::wstring& Path)
     return true;
 }
 
+// Item 0 alone, not the whole list read back.
+std::wstring FirstItem(const TComboBox& Box)
+{
+    const LRESULT Len = SendMessageW(Box.Handle(), CB_GETLBTEXTLEN, 0, 0);
+    if (Len <= 0) return std::wstring();
+    std::wstring S(static_cast<size_t>(Len) + 1, L'\0');
+    SendMessageW(Box.Handle(), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(S.data()));
+    S.resize(static_cast<size_t>(Len));
+    return S;
+}
+
 } // namespace
 
 void TWizardFrm::SetPageHeader(const std::wstring& TitleKey, const std::wstring& SubtitleKey)
@@ -168,7 +179,7 @@ void TWizardFrm::UpdatePage()
             NeedUpdateLists = false;
         }
         if (ProgramaEdt.Count() > 0 && ProgramaEdt.Tag == 0) {
-            ProgramaEdt.SetText(ProgramaEdt.Items().front());
+            ProgramaEdt.SetText(FirstItem(ProgramaEdt));
             ProgramaEdt.Tag = 0;
         }
         break;

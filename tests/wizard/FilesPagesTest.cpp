@@ -323,6 +323,50 @@ TEST_F(FilesPages, FilesComeFromTheOpenDialogAndFromDrops)
     Screenshot("page-5-files");
 }
 
+// The duplicate test: a source listed in the section, compared with ASCII
+// case folded only, within one command and across commands; rows and entries
+// stay in step and in order.
+TEST_F(FilesPages, DuplicateSourcesDifferOnlyInAsciiCase)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::wstring> Commands; // one AddFiles each
+        std::vector<std::wstring> Rows;
+    } Cases[] = {
+        {"within one command", {L"C:\\x\\Readme.TXT;c:\\X\\readme.txt;C:\\x\\Other"},
+         {L"C:\\x\\Readme.TXT", L"C:\\x\\Other"}},
+        {"across commands", {L"C:\\p\\App.exe", L"c:\\P\\APP.EXE;C:\\p\\new.dll", L"C:\\P\\NEW.DLL"},
+         {L"C:\\p\\App.exe", L"C:\\p\\new.dll"}},
+        {"other letters keep their case", {L"C:\\\u00e9t\u00e9.txt;C:\\\u00c9T\u00c9.TXT", L"C:\\\u00e4;C:\\\u00c4"},
+         {L"C:\\\u00e9t\u00e9.txt", L"C:\\\u00c9T\u00c9.TXT", L"C:\\\u00e4", L"C:\\\u00c4"}},
+        {"empty sources", {L"a;;b", L";A;c"}, {L"a", L"", L"b", L"c"}},
+        {"a bar in the source", {L"x|y;X|Y", L"x|Y;z"}, {L"x|y", L"z"}},
+    };
+    for (const auto& C : Cases) {
+        NewSection(platform::Utf8ToWide(C.Name));
+        for (const auto& Cmd : C.Commands) Frm->AddFiles(Cmd, L"$INSTDIR", 4);
+        std::vector<std::wstring> Captions;
+        TStrings FromRows;
+        for (int I = 0; I < Frm->FileLst.Count(); ++I) {
+            Captions.push_back(Frm->FileLst.ItemCaption(I));
+            FromRows.push_back(Frm->FileLst.ItemCaption(I) + L"|" + Frm->FileLst.ItemText(I, 1) + L"|4");
+        }
+        EXPECT_EQ(Captions, C.Rows) << C.Name;
+        EXPECT_EQ(Entries(), FromRows) << C.Name;
+    }
+
+    // Shown again after another section, the section still knows its sources.
+    NewSection(L"Back and forth");
+    Frm->AddFiles(L"C:\\k\\Kit.txt", L"$INSTDIR", 4);
+    Frm->GrupoLst.SetSelected(0);
+    Frm->GrupoLstClick(&Frm->GrupoLst);
+    Frm->GrupoLst.SetSelected(Frm->GrupoLst.Count() - 1);
+    Frm->GrupoLstClick(&Frm->GrupoLst);
+    Frm->AddFiles(L"c:\\K\\KIT.TXT;C:\\k\\more.txt", L"$TEMP", 1);
+    EXPECT_EQ(Entries(), (TStrings{L"C:\\k\\Kit.txt|$INSTDIR|4", L"C:\\k\\more.txt|$TEMP|1"}));
+    EXPECT_EQ(Frm->FileLst.Count(), 2);
+}
+
 TEST_F(FilesPages, FileEntriesAreEditedAndRemoved)
 {
     ClearFiles();

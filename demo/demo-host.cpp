@@ -103,7 +103,7 @@ int RunWindow(HINSTANCE Inst)
     ScriptEdit = Make(L"EDIT", CurrentScript.c_str(), WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 104, 12, 430, 22, 99);
     Make(L"BUTTON", L"Wizard...", BS_DEFPUSHBUTTON | WS_TABSTOP, 12, 48, 100, 28, 100);
     for (int I = 0; I < 5; ++I)
-        Make(L"BUTTON", CommandCaptions[I], BS_PUSHBUTTON | WS_TABSTOP, 12 + (I % 4) * 106 + (I >= 4 ? 0 : 0),
+        Make(L"BUTTON", CommandCaptions[I], BS_PUSHBUTTON | WS_TABSTOP, 12 + (I % 4) * 106,
              I < 4 ? 84 : 120, 100, 28, 101 + I);
     ResultLabel = Make(L"STATIC", L"", 0, 12, 160, 520, 40, 0);
     ShowWindow(W, SW_SHOWNORMAL);

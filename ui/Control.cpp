@@ -4,12 +4,49 @@
 #include "ui/Form.h"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace {
 
-const wchar_t* const PropName = L"Lumora.Control";
-const wchar_t* const HintPropName = L"Lumora.HintOf"; // tooltips of a control point to it
+// Which control a window belongs to. Every message of every control asks, so
+// the answer is kept here: under Wine a window property costs a round trip
+// to the server on each look-up.
+class THandleMap {
+public:
+    void Set(HWND W, TControl* C)
+    {
+        std::lock_guard<std::mutex> L(FLock);
+        FMap[W] = C;
+    }
+    void Remove(HWND W)
+    {
+        std::lock_guard<std::mutex> L(FLock);
+        FMap.erase(W);
+    }
+    TControl* Get(HWND W)
+    {
+        std::lock_guard<std::mutex> L(FLock);
+        auto It = FMap.find(W);
+        return It == FMap.end() ? nullptr : It->second;
+    }
+
+private:
+    std::mutex FLock;
+    std::unordered_map<HWND, TControl*> FMap;
+};
+// Never destroyed: windows may go after static objects did.
+THandleMap& ControlOfWindow()
+{
+    static auto* M = new THandleMap;
+    return *M;
+}
+THandleMap& HintOwnerOfWindow() // tooltips of a control point to it
+{
+    static auto* M = new THandleMap;
+    return *M;
+}
 
 // The control whose window is being created: its first message binds it.
 thread_local TControl* Creating = nullptr;
@@ -36,12 +73,12 @@ WNDPROC BaseProcOf(const wchar_t* ClassName)
 
 LRESULT CALLBACK ControlProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP)
 {
-    auto* C = static_cast<TControl*>(GetPropW(W, PropName));
+    auto* C = ControlOfWindow().Get(W);
     if (!C && Creating) {
         C = Creating;
         Creating = nullptr;
         C->FHandle = W;
-        SetPropW(W, PropName, C);
+        ControlOfWindow().Set(W, C);
     }
     if (!C) {
         wchar_t Name[256];
@@ -56,7 +93,7 @@ LRESULT CALLBACK ControlProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP)
         HandleWindowException();
     }
     if (Msg == WM_NCDESTROY) {
-        RemovePropW(W, PropName);
+        ControlOfWindow().Remove(W);
         if (C->FHandle == W) C->FHandle = nullptr;
     }
     return M.Result;
@@ -138,7 +175,7 @@ TControl::~TControl()
         // Our handler must not run for a half-destroyed object.
         WindowProc = nullptr;
         HWND W = FHandle;
-        RemovePropW(W, PropName);
+        ControlOfWindow().Remove(W);
         FHandle = nullptr;
         SetWindowLongPtrW(W, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FDefProc ? FDefProc : DefWindowProcW));
         DestroyWindow(W);
@@ -149,8 +186,8 @@ TControl::~TControl()
 TControl* TControl::FromHandle(HWND W)
 {
     if (!W) return nullptr;
-    if (auto* C = static_cast<TControl*>(GetPropW(W, PropName))) return C;
-    return static_cast<TControl*>(GetPropW(W, HintPropName));
+    if (auto* C = ControlOfWindow().Get(W)) return C;
+    return HintOwnerOfWindow().Get(W);
 }
 
 TForm* TControl::Form() const
@@ -164,12 +201,25 @@ void TControl::RemoveChild(TControl* C) { std::erase(FChildren, C); }
 
 void TControl::Create(TControl& Parent, const TBounds& B, const std::wstring& Caption)
 {
-    if (FHandle) throw std::logic_error("Control created twice");
+    Place(Parent, B, Caption);
+    HandleNeeded();
+}
+
+void TControl::Place(TControl& Parent, const TBounds& B, const std::wstring& Caption)
+{
+    if (FHandle || FParent) throw std::logic_error("Control created twice");
     FParent = &Parent;
     Parent.AddChild(this);
     FCreateBounds = B;
     FCreateText = Caption;
-    CreateHandle(Parent.Handle(), B, Caption);
+}
+
+void TControl::HandleNeeded()
+{
+    if (FHandle) return;
+    if (!FParent) throw std::logic_error("Control has no parent window");
+    FParent->HandleNeeded();
+    CreateHandle(FParent->Handle(), FCreateBounds, FCreateText);
 }
 
 void TControl::CreateHandle(HWND ParentWnd, const TBounds& B, const std::wstring& Caption)
@@ -453,6 +503,6 @@ void TControl::RemoveFreeNotification(TObject* Who)
 
 void SetHintOwner(HWND Tip, TControl* Owner)
 {
-    if (Owner) SetPropW(Tip, HintPropName, Owner);
-    else RemovePropW(Tip, HintPropName);
+    if (Owner) HintOwnerOfWindow().Set(Tip, Owner);
+    else HintOwnerOfWindow().Remove(Tip);
 }

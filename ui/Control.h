@@ -82,6 +82,10 @@ public:
     // Creates the window as a child of Parent at pixel position B. Style and
     // ExStyle add to what the control class needs.
     void Create(TControl& Parent, const TBounds& B, const std::wstring& Caption = {});
+    // Places the control in Parent without a window yet; HandleNeeded creates it.
+    void Place(TControl& Parent, const TBounds& B, const std::wstring& Caption = {});
+    // Creates the window now when the control has none (its parent's first).
+    void HandleNeeded();
     // Destroys the window and creates it again with the same state.
     void RecreateWnd();
 

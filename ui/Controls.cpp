@@ -290,7 +290,19 @@ void TComboBox::SaveState() { FItems = Items(); }
 void TComboBox::SetItems(const std::vector<std::wstring>& Items)
 {
     ClearItems();
-    for (const auto& S : Items) AddItem(S);
+    if (!FHandle) {
+        FItems = Items;
+        return;
+    }
+    // Thousands of items (every file of a large project): room for all at once, one repaint.
+    size_t Chars = 0;
+    for (const auto& S : Items) Chars += S.size() + 1;
+    SendMessageW(FHandle, CB_INITSTORAGE, Items.size(), static_cast<LPARAM>(Chars * sizeof(wchar_t)));
+    SendMessageW(FHandle, WM_SETREDRAW, FALSE, 0);
+    FItems = Items;
+    for (const auto& S : Items) SendMessageW(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str()));
+    SendMessageW(FHandle, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(FHandle, nullptr, TRUE);
 }
 
 std::vector<std::wstring> TComboBox::Items() const
@@ -347,7 +359,7 @@ void TListView::CreateParams(TCreateParams& P)
     EnsureCommonControls();
     P.ClassName = LayerClass(L"Lumora.ListView", WC_LISTVIEWW);
     P.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | (MultiSelect ? 0 : LVS_SINGLESEL) |
-              (ShowColumnHeaders ? 0 : LVS_NOCOLUMNHEADER);
+              (ShowColumnHeaders ? 0 : LVS_NOCOLUMNHEADER) | (ColumnClick ? 0 : LVS_NOSORTHEADER);
     P.ExStyle = WS_EX_CLIENTEDGE;
 }
 
@@ -747,6 +759,9 @@ void TSpinEdit::AfterCreate()
                               0, 0, 0, 0, GetParent(FHandle), nullptr, LayerInstance(), nullptr);
     SendMessageW(FUpDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(FHandle), 0);
     SendMessageW(FUpDown, UDM_SETRANGE32, static_cast<WPARAM>(MinValue), MaxValue);
+    // One step at any speed: the control's own acceleration would jump by other amounts.
+    UDACCEL Step{0, static_cast<UINT>(std::max(Increment, 1))};
+    SendMessageW(FUpDown, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&Step));
     const std::wstring T = Text();
     SetValue(T.empty() ? MinValue : Value());
 }

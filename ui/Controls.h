@@ -157,6 +157,7 @@ public:
     bool ShowColumnHeaders = true;  // set before Create
     bool RowSelect = true;          // set before Create
     bool MultiSelect = false;       // set before Create
+    bool ColumnClick = true;        // headers act as buttons; set before Create
     void AddColumn(const std::wstring& Caption, int Width);
     int Count() const;
     int AddItem(const std::wstring& Caption, const std::vector<std::wstring>& SubItems = {}, LPARAM Data = 0);
@@ -280,6 +281,7 @@ class TSpinEdit : public TControl {
 public:
     ~TSpinEdit() override;
     int MinValue = 0, MaxValue = 100; // set before Create
+    int Increment = 1;                // one click of an arrow; set before Create
     int Value() const;
     void SetValue(int V);
     TNotifyEvent OnChange;

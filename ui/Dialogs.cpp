@@ -21,7 +21,8 @@ BOOL TOpenDialog::Show(OPENFILENAMEW& O) { return IsSave() ? GetSaveFileNameW(&O
 
 bool TOpenDialog::Execute(HWND Owner)
 {
-    std::vector<wchar_t> Buf(MultiSelect ? 65536 : 4 * MAX_PATH, L'\0');
+    // Room for a selection of a whole program folder: 20,000 names and more.
+    std::vector<wchar_t> Buf(MultiSelect ? 1 << 20 : 4 * MAX_PATH, L'\0');
     FileName.copy(Buf.data(), std::min(FileName.size(), Buf.size() - 1));
     const std::wstring F = DialogFilter(Filter);
     OPENFILENAMEW O{};

@@ -54,7 +54,13 @@ void TDropFilesTarget::SetTargetControl(TControl* Value)
     if (Value) {
         // A control freed first detaches the target, which stays usable without one.
         Value->FreeNotification(this, [this] { SetTargetControl(nullptr); });
-        HookTarget();
+        try {
+            HookTarget();
+        } catch (...) {
+            Value->RemoveFreeNotification(this);
+            FTargetControl = nullptr;
+            throw;
+        }
     }
 }
 
@@ -73,12 +79,13 @@ void TDropFilesTarget::DragDropRegular() { ColorEdit(clInfoBk); }
 void TDropFilesTarget::HookTarget()
 {
     if (FDestroying || !FTargetControl) return;
+    // The window first: a control that cannot have one is refused before anything changes.
+    FTargetControl->HandleNeeded();
     if (auto* E = dynamic_cast<TEdit*>(FTargetControl)) {
         E->SetColor(clInfoBk);
         E->SetCueBanner(E->HelpKeyword);
         E->Repaint();
     }
-    if (!FTargetControl->HandleAllocated()) return;
     FOldWndProc = FTargetControl->WindowProc;
     FTargetControl->WindowProc = [this](TMessage& M) { WndProc(M); };
     FAcceptingWindow = FTargetControl->Handle();

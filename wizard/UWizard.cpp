@@ -94,6 +94,11 @@ TWizardFrm::TWizardFrm(TObject* /*AOwner*/)
 {
     SetBorder(bsDialog);
     SetClientSize(499, 355);
+    // The controls start in the font of the built-in language file, so that
+    // SetForm re-fonts them only when another language file asks for another.
+    Font.Name = L"MS Shell Dlg";
+    Font.Size = 8;
+    FontChanged();
     Position = poScreenCenter;
     CreateControls();
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
@@ -165,6 +170,16 @@ TSection* TWizardFrm::CurrentSection()
 
 void TWizardFrm::ListLanguages()
 {
+    // One repaint for the whole list, not one per language.
+    LangList.Perform(WM_SETREDRAW, FALSE, 0);
+    struct TRedraw {
+        TListView& L;
+        ~TRedraw()
+        {
+            L.Perform(WM_SETREDRAW, TRUE, 0);
+            L.Invalidate();
+        }
+    } Redraw{LangList};
     LangList.Clear();
     auto Slash = NSISPath.find_last_of(L"\\/:");
     const std::wstring Folder = Slash == std::wstring::npos ? std::wstring() : NSISPath.substr(0, Slash + 1);
@@ -221,9 +236,12 @@ void TWizardFrm::SetForm(const std::wstring& iNSISPath, const std::wstring& iLum
     ExtractLanguageFile(L"English");
     TFontSpec Spec;
     SetDialogFont(Spec);
-    Font.Name = Spec.Name;
-    Font.Size = Spec.Size;
-    FontChanged();
+    const bool NewFont = Spec.Name != Font.Name || Spec.Size != Font.Size;
+    if (NewFont) {
+        Font.Name = Spec.Name;
+        Font.Size = Spec.Size;
+        FontChanged();
+    }
 
     SaveRelative = true;
     SaveComp = false;
@@ -232,12 +250,14 @@ void TWizardFrm::SetForm(const std::wstring& iNSISPath, const std::wstring& iLum
     TFont Title = Font;
     Title.Bold = true;
     PageNameLabel.SetFont(Title);
-    TFont Big = Font;
-    Big.Size = 12;
-    Big.Bold = true;
-    WelcomeLabel1.SetFont(Big);
-    Label16.SetFont(Big);
-    WelcomeLabel5.SetFont(Title);
+    if (NewFont) {
+        TFont Big = Font;
+        Big.Size = 12;
+        Big.Bold = true;
+        WelcomeLabel1.SetFont(Big);
+        Label16.SetFont(Big);
+        WelcomeLabel5.SetFont(Title);
+    }
     if (HBITMAP B = WelcomeImage.Bitmap())
         FinishedImage.SetBitmap(static_cast<HBITMAP>(CopyImage(B, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 

@@ -136,6 +136,10 @@ public:
     void InitializeDragAndDropControls();
     void DropFilesTargetDrop(TObject* Sender, TDropFilesInfo& Info);
     bool FileAlreadyListed(const std::wstring& Source);
+    // The sources of the current section, case-folded, while a bulk command
+    // adds files to it; rows and entries then grow together.
+    class TListedSources;
+    TListedSources* FListed = nullptr;
     void GrupoLstMouse(TMessage& M, const TWndMethod& Inherited); // reorder by dragging
     std::unique_ptr<TIdleHook> FFilesIdle;
     bool FDraggingGroup = false;

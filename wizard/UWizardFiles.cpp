@@ -7,6 +7,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "win/DropFilesTarget.h"
 #include "core/Platform.h"
@@ -37,10 +38,35 @@ TStrings TableLines(const std::wstring& Text)
     return R;
 }
 
-void AppendUnique(TStrings& List, const std::wstring& S)
+std::wstring FoldAscii(const std::wstring& S)
 {
-    if (IndexOfText(List, S) < 0) List.push_back(S);
+    std::wstring R(S);
+    for (auto& C : R) C = AsciiUpper(C);
+    return R;
 }
+
+// Appends to a list what its own search (IndexOfText) does not find in it,
+// with the upper-cased texts kept in a hashed set beside it.
+class TUniqueAppender {
+public:
+    explicit TUniqueAppender(TStrings& List) : FList(List)
+    {
+        for (const auto& S : List) FSeen.insert(platform::UpperCase(S));
+    }
+    void Add(const std::wstring& S)
+    {
+        if (FSeen.insert(platform::UpperCase(S)).second) FList.push_back(S);
+    }
+    void AddLines(const std::wstring& Text)
+    {
+        for (const auto& L : TableLines(Text))
+            if (!L.empty()) Add(L);
+    }
+
+private:
+    TStrings& FList;
+    std::unordered_set<std::wstring> FSeen;
+};
 
 } // namespace
 
@@ -112,43 +138,41 @@ void CollectFileList(const TGroupList& Groups, const std::wstring& Ext, TStrings
 void CollectDirList(const TGroupList& Groups, TStrings& Lst)
 {
     const std::wstring Vars = KnownNsisVariables, Folders = PredefinedLinkFolders;
+    TUniqueAppender Unique(Lst);
     for (const auto& G : Groups) {
         if (!G.Section) continue;
         for (const auto& E : G.Section->Files) {
             std::wstring D = GetSecondPart(E);
             // A known variable, or a piece of one, is listed below in its own place.
             if (D.empty() || Vars.find(D) != std::wstring::npos || Folders.find(D) != std::wstring::npos) continue;
-            AppendUnique(Lst, D);
+            Unique.Add(D);
         }
     }
-    MergeLines(Lst, Vars);
+    Unique.AddLines(Vars);
 }
 
 void CollectShortCutDirList(const TStrings& LinkPaths, TStrings& Lst)
 {
     const std::wstring Folders = PredefinedLinkFolders;
+    TUniqueAppender Unique(Lst);
     for (const auto& L : LinkPaths) {
         std::wstring D = FolderPart(L);
         if (D.empty() || Folders.find(D) != std::wstring::npos) continue;
-        AppendUnique(Lst, D);
+        Unique.Add(D);
     }
-    MergeLines(Lst, Folders);
+    Unique.AddLines(Folders);
 }
 
-void MergeLines(TStrings& List, const std::wstring& Text)
-{
-    for (const auto& L : TableLines(Text))
-        if (!L.empty()) AppendUnique(List, L);
-}
+void MergeLines(TStrings& List, const std::wstring& Text) { TUniqueAppender(List).AddLines(Text); }
 
 TStrings SplitSources(const std::wstring& Sources)
 {
     TStrings R;
-    std::wstring Rest = Sources;
-    while (!Rest.empty()) {
-        auto P = Rest.find(L';');
-        R.push_back(Rest.substr(0, P));
-        Rest = P == std::wstring::npos ? std::wstring() : Rest.substr(P + 1);
+    for (size_t Pos = 0; Pos < Sources.size();) {
+        const auto P = Sources.find(L';', Pos);
+        const size_t End = P == std::wstring::npos ? Sources.size() : P;
+        R.push_back(Sources.substr(Pos, End - Pos));
+        Pos = End + 1;
     }
     return R;
 }
@@ -451,6 +475,42 @@ void TWizardFrm::GrupoLstDblClick(TObject*)
 
 // --- Files of the selected section ---
 
+// For one bulk command: the sources listed in the current section, folded
+// to ASCII upper case, so that each file's duplicate test is one look-up, and
+// every row added gets its entry at once instead of all rows being read back.
+class TWizardFrm::TListedSources {
+public:
+    explicit TListedSources(TWizardFrm& W) : FW(W), FOuter(W.FListed), FSection(W.CurrentSection())
+    {
+        const int Rows = W.FileLst.Count();
+        if (FSection && FSection->Files.size() != size_t(Rows)) W.SaveFileListToSection();
+        // An entry's source ends at its first "|"; a caption holding one is taken from its row.
+        const bool FromEntries =
+            FSection && std::none_of(FSection->Files.begin(), FSection->Files.end(), [](const std::wstring& E) {
+                return std::count(E.begin(), E.end(), L'|') > 2;
+            });
+        FSources.reserve(size_t(Rows) * 2);
+        if (FromEntries)
+            for (const auto& E : FSection->Files) FSources.insert(FoldAscii(GetFirstPart(E)));
+        else
+            for (int I = 0; I < Rows; ++I) FSources.insert(FoldAscii(W.FileLst.ItemCaption(I)));
+        W.FListed = this;
+    }
+    ~TListedSources() { FW.FListed = FOuter; }
+    TListedSources(const TListedSources&) = delete;
+    TListedSources& operator=(const TListedSources&) = delete;
+
+    // False when the source is listed already; else it counts as listed from now on.
+    bool Add(const std::wstring& Source) { return FSources.insert(FoldAscii(Source)).second; }
+    TSection* Section() const { return FSection; }
+
+private:
+    TWizardFrm& FW;
+    TListedSources* FOuter;
+    TSection* FSection;
+    std::unordered_set<std::wstring> FSources;
+};
+
 bool TWizardFrm::FileAlreadyListed(const std::wstring& Source)
 {
     for (int I = 0; I < FileLst.Count(); ++I)
@@ -460,17 +520,20 @@ bool TWizardFrm::FileAlreadyListed(const std::wstring& Source)
 
 void TWizardFrm::AddFileRow(const std::wstring& Source, const std::wstring& DestDir, std::uint8_t Overwrite)
 {
-    if (FileAlreadyListed(Source)) return;
-    FileLst.AddItem(Source, {DestDir}, Overwrite);
+    if (!FListed) {
+        if (!FileAlreadyListed(Source)) FileLst.AddItem(Source, {DestDir}, Overwrite);
+        return;
+    }
+    if (!FListed->Add(Source)) return;
+    if (FileLst.AddItem(Source, {DestDir}, Overwrite) < 0) return;
+    if (TSection* S = FListed->Section()) S->Files.push_back(MakeFileEntry(Source, DestDir, Overwrite));
 }
 
 void TWizardFrm::AddFiles(const std::wstring& Sources, const std::wstring& DestDir, std::uint8_t Overwrite)
 {
-    {
-        TRedrawLock Lock(FileLst);
-        for (const auto& Piece : SplitSources(Sources)) AddFileRow(Piece, DestDir, Overwrite);
-    }
-    SaveFileListToSection();
+    TListedSources Listed(*this);
+    TRedrawLock Lock(FileLst);
+    for (const auto& Piece : SplitSources(Sources)) AddFileRow(Piece, DestDir, Overwrite);
 }
 
 void TWizardFrm::AgregarArchivoCmdExecute(TObject*)
@@ -492,11 +555,8 @@ void TWizardFrm::AddDirTreeCmdExecute(TObject*)
     Application().ProcessMessages();
     const std::wstring Dest = Dlg.DestinoEdt.Text();
     const std::uint8_t Mode = std::uint8_t(Dlg.Mode());
-    struct TFinally {
-        TWizardFrm& W;
-        ~TFinally() { W.SaveFileListToSection(); }
-    } SaveAfter{*this};
     {
+        TListedSources Listed(*this);
         TWaitCursor Wait;
         TRedrawLock Lock(FileLst);
         AddDirectoryFiles(IncludeTrailingBackslash(Dlg.DirEdt.Text()) + L"*.*", Dest,
@@ -517,7 +577,10 @@ void TWizardFrm::EditarArchivoCmdExecute(TObject*)
     FileLst.SetItemText(I, 1, DestDir);
     SetItemData(FileLst, I, Mode);
     NeedUpdateLists = true;
-    SaveFileListToSection();
+    // Rows and entries agree: only the edited entry changes.
+    TSection* S = CurrentSection();
+    if (S && S->Files.size() == size_t(FileLst.Count())) S->Files[size_t(I)] = MakeFileEntry(Source, DestDir, Mode);
+    else SaveFileListToSection();
 }
 
 void TWizardFrm::EliminarArchivoCmdExecute(TObject*)
@@ -525,11 +588,15 @@ void TWizardFrm::EliminarArchivoCmdExecute(TObject*)
     int I = FileLst.Selected();
     if (I < 0) return;
     RemoveLinksTo(InstalledPath(FileLst.ItemText(I, 1), FileLst.ItemCaption(I)));
+    TSection* S = CurrentSection();
+    const bool InStep = S && S->Files.size() == size_t(FileLst.Count());
     FileLst.DeleteItem(I);
+    // Rows and entries agree: only the deleted entry goes.
+    if (InStep) S->Files.erase(S->Files.begin() + I);
     if (I >= FileLst.Count()) --I;
     if (FileLst.Count() > 0) FileLst.SetSelected(I);
     NeedUpdateLists = true;
-    SaveFileListToSection();
+    if (!InStep) SaveFileListToSection();
 }
 
 void TWizardFrm::FileLstDblClick(TObject*)

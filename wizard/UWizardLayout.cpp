@@ -221,6 +221,7 @@ void TWizardFrm::LayoutPages()
 
     // Page 5: Archivos.
     GrupoLst.ShowColumnHeaders = false;
+    FileLst.ColumnClick = false;
     ComentGrp.Multiline = true;
     Layout({
         {&GroupBox5, &P[pgArchivos], {16, 2, 465, 217}},
@@ -229,7 +230,7 @@ void TWizardFrm::LayoutPages()
         {&LabelDescription, &GroupBox5, {8, 151, 137, 13}},
         {&ComentGrp, &GroupBox5, {8, 166, 137, 41}},
         {&TBToolbar3, &GroupBox5, {152, 14, 305, 26}},
-        {&FileLst, &GroupBox5, {152, 42, 305, 165}},
+        {&FileLst, &GroupBox5, {152, 42, 305, 169}},
         {&CmpChk, &P[pgArchivos], {16, 226, 465, 17}},
     });
     GrupoLst.AddColumn(L"", 113);
@@ -241,13 +242,14 @@ void TWizardFrm::LayoutPages()
 
     // Page 6: MenuInicio.
     TBToolbar1.ShowCaptions = true;
+    IconLst.ColumnClick = false;
     Layout({
         {&GroupBox3, &P[pgMenuInicio], {16, 4, 465, 56}},
         {&GrupoEdt, &GroupBox3, {12, 22, 441, 21}},
         {&InicioChk, &P[pgMenuInicio], {16, 66, 465, 17}},
         {&WebIconChk, &P[pgMenuInicio], {16, 86, 465, 17}},
         {&UninstIconChk, &P[pgMenuInicio], {16, 106, 465, 17}},
-        {&TBToolbar1, &P[pgMenuInicio], {16, 130, 449, 26}},
+        {&TBToolbar1, &P[pgMenuInicio], {16, 130, 449, 25}},
         {&IconLst, &P[pgMenuInicio], {16, 158, 449, 89}},
     });
     IconLst.AddColumn(L"", 200);
@@ -269,6 +271,7 @@ void TWizardFrm::LayoutPages()
     // Page 8: UninstOptions. UseUninstChk and CheckBoxUseSplash sit on their group's frame.
     SpinEdit1.MinValue = INT_MIN + 1; // no limits
     SpinEdit1.MaxValue = INT_MAX;
+    SpinEdit1.Increment = 100;
     Layout({
         {&GroupBox4, &P[pgUninstOptions], {16, 10, 467, 66}},
         {&Label20, &GroupBox4, {12, 30, 112, 13}},

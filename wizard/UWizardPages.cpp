@@ -13,11 +13,27 @@ namespace {
 
 bool EndsWithExeIgnoringCase(const std::wstring& Path)
 {
-    if (Path.size() < 4) return false;
-    std::wstring E = Path.substr(Path.size() - 4);
-    for (auto& C : E)
+    // Compared in place: no temporary string, which GCC 12 misreads as freeing the literal.
+    static constexpr wchar_t Ext[] = L".exe";
+    constexpr size_t N = 4;
+    if (Path.size() < N) return false;
+    for (size_t I = 0; I < N; ++I) {
+        wchar_t C = Path[Path.size() - N + I];
         if (C >= L'A' && C <= L'Z') C = wchar_t(C + 32);
-    return E == L".exe";
+        if (C != Ext[I]) return false;
+    }
+    return true;
+}
+
+// Item 0 alone, not the whole list read back.
+std::wstring FirstItem(const TComboBox& Box)
+{
+    const LRESULT Len = SendMessageW(Box.Handle(), CB_GETLBTEXTLEN, 0, 0);
+    if (Len <= 0) return std::wstring();
+    std::wstring S(static_cast<size_t>(Len) + 1, L'\0');
+    SendMessageW(Box.Handle(), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(S.data()));
+    S.resize(static_cast<size_t>(Len));
+    return S;
 }
 
 } // namespace
@@ -163,7 +179,7 @@ void TWizardFrm::UpdatePage()
             NeedUpdateLists = false;
         }
         if (ProgramaEdt.Count() > 0 && ProgramaEdt.Tag == 0) {
-            ProgramaEdt.SetText(ProgramaEdt.Items().front());
+            ProgramaEdt.SetText(FirstItem(ProgramaEdt));
             ProgramaEdt.Tag = 0;
         }
         break;

@@ -4,6 +4,9 @@
 
 #include "core/Platform.h"
 
+#include <algorithm>
+#include <ctime>
+
 TEST(EntryFormats, SplitFileAndLinkEntries)
 {
     struct Case {
@@ -47,21 +50,31 @@ TEST(EntryFormats, TablesAndANewObject)
     EXPECT_EQ(Gen.BGTopColor, 0u);
 }
 
-TEST(EntryFormats, SectionsOutliveTheGenerator)
+TEST(EntryFormats, SectionsAreSharedAndOutliveTheGenerator)
 {
     TProject P;
-    P.Add(L"Main", L"Main files", {L"C:\\a.txt|$INSTDIR|4"});
+    P.Add(L"Main", L"Main files", {L"C:\\a.txt|$INSTDIR|4", L"C:\\b.txt|$INSTDIR\\Docs|2"});
+    const TStrings Files = P.Owned[0]->Files;
+    TStrings First;
     {
         TScriptGen Gen;
         WizardDefaults(Gen);
         Gen.AssignGroups(P.Groups);
-        EXPECT_EQ(Gen.GetGroup(0), P.Owned[0].get());
+        P.Add(L"Later", L"", {L"C:\\c.txt|$INSTDIR|4"}); // the generator keeps its own copy of the list
+        EXPECT_EQ(Gen.GetGroup(0), P.Owned[0].get()) << "the object itself, not a copy";
         EXPECT_THROW(Gen.GetGroup(1), std::out_of_range);
         EXPECT_THROW(Gen.GetGroup(-1), std::out_of_range);
-        ScriptLines(Gen);
+        First = ScriptLines(Gen);
     }
+    // Untouched by writing and by the generator's end, and usable by the next one.
     EXPECT_EQ(P.Owned[0]->Comment, L"Main files");
-    EXPECT_EQ(P.Owned[0]->Files.size(), 1u);
+    EXPECT_EQ(P.Owned[0]->Files, Files);
+    P.Groups.pop_back();
+    TScriptGen Again;
+    WizardDefaults(Again);
+    Again.AssignGroups(P.Groups);
+    EXPECT_EQ(ScriptLines(Again), First);
+    EXPECT_NE(std::find(First.begin(), First.end(), L"  File \"C:\\b.txt\""), First.end());
 }
 
 TEST(EscapeDollars, OnlyUnknownDollarsAreDoubled)
@@ -120,6 +133,15 @@ TEST(MakeRelative, RelativeToTheScriptsFolder)
 
 TEST(CurrentYear, IsTheLocalClocksYear)
 {
-    EXPECT_EQ(CurrentYearStr(), std::to_wstring(platform::LocalNow().tm_year + 1900));
-    EXPECT_EQ(CurrentYearStr().size(), 4u);
+    // Told by the C library's own clock and calendar, taken on both sides of the call.
+    auto LibraryYear = [] {
+        const std::time_t Now = std::time(nullptr);
+        char Year[8] = {};
+        std::strftime(Year, sizeof Year, "%Y", std::localtime(&Now));
+        return platform::Utf8ToWide(Year);
+    };
+    const std::wstring Before = LibraryYear();
+    const std::wstring Year = CurrentYearStr();
+    const std::wstring After = LibraryYear();
+    EXPECT_TRUE(Year == Before || Year == After) << platform::WideToUtf8(Year);
 }

@@ -191,15 +191,15 @@ TEST_F(LineBuilders, FileLinesWithTheirShortcutsAndUninstallLines)
     TScriptWriter Wr(Gen, Lines); // takes the links given so far
     Wr.CurOutPath = L"$INSTDIR";
     Wr.AddFile(L"C:\\Proj\\Bin\\app.exe");
-    Wr.AddFile(L"C:\\Proj\\Bin\\app.exe"); // its shortcuts are written once
+    Wr.AddFile(L"C:\\Proj\\Old\\APP.EXE"); // the same installed path: its shortcuts are written once
     EXPECT_EQ(Lines, (TStrings{
                          L"  File \"..\\Bin\\app.exe\"",
                          L"  CreateShortCut \"$DESKTOP\\App.lnk\" \"$INSTDIR\\App.exe\"",
                          L"  CreateShortCut \"$QUICKLAUNCH\\App.lnk\" \"$INSTDIR\\APP.exe\"",
-                         L"  File \"..\\Bin\\app.exe\"",
+                         L"  File \"..\\Old\\APP.EXE\"",
                      }));
     EXPECT_EQ(Wr.UninstFilesNewestFirst(),
-              (TStrings{L"  Delete \"$INSTDIR\\app.exe\"", L"  Delete \"$INSTDIR\\app.exe\""}));
+              (TStrings{L"  Delete \"$INSTDIR\\APP.EXE\"", L"  Delete \"$INSTDIR\\app.exe\""}));
 }
 
 TEST_F(LineBuilders, FileWithoutOutputFolder)

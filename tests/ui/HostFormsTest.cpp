@@ -286,27 +286,63 @@ TEST_F(DropTarget, FollowsTheControlThroughARecreatedWindow)
     EXPECT_EQ(Calls, 1);
 }
 
+TEST_F(DropTarget, AControlWithoutAWindowGetsOneAndTakesDrops)
+{
+    TEdit Late;
+    Late.HelpKeyword = L"Drop it late";
+    Late.Place(F, {8, 70, 200, 21});
+    ASSERT_FALSE(Late.HandleAllocated());
+    Target.SetTargetControl(&Late);
+    ASSERT_TRUE(Late.HandleAllocated());
+    EXPECT_EQ(GetParent(Late.Handle()), F.Handle());
+    EXPECT_EQ(Target.AcceptingWindow(), Late.Handle());
+    EXPECT_TRUE(GetWindowLongW(Late.Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_EQ(Cue(Late), L"Drop it late");
+    EXPECT_EQ(Late.Color(), clInfoBk);
+    EXPECT_TRUE(Drop(Late, {L"C:\\late\\one.nsi"}));
+    EXPECT_EQ(Calls, 1);
+    EXPECT_EQ(Last.Control(), &Late);
+    EXPECT_EQ(Last.Files().ToVector(), std::vector<std::wstring>{L"C:\\late\\one.nsi"});
+
+    // A control that sits nowhere cannot get a window: a clear error, no half-attached target.
+    TEdit Loose;
+    EXPECT_THROW(Target.SetTargetControl(&Loose), std::logic_error);
+    EXPECT_EQ(Target.TargetControl(), nullptr);
+    EXPECT_EQ(Target.AcceptingWindow(), nullptr);
+    EXPECT_FALSE(Loose.Color().has_value());
+}
+
 TEST(DropTargetLife, AControlFreedFirstDetachesTheTarget)
 {
     TDropFilesTarget Target;
+    int Calls = 0;
+    Target.OnDropFiles = [&](TObject*, TDropFilesInfo&) { ++Calls; };
+    TForm F;
     {
-        TForm F;
         TEdit E;
         F.Layout({{&E, nullptr, {0, 0, 100, 21}}});
         Target.SetTargetControl(&E);
     }
     EXPECT_EQ(Target.TargetControl(), nullptr);
     EXPECT_EQ(Target.AcceptingWindow(), nullptr);
-    Target.DragDropSuccess(); // nothing to colour, and nothing freed is touched
+    // Without its control the target stays usable: the next edit takes drops and colours.
+    TEdit Next;
+    F.Layout({{&Next, nullptr, {0, 30, 100, 21}}});
+    Target.SetTargetControl(&Next);
+    EXPECT_EQ(Next.Color(), clInfoBk);
+    HGLOBAL H = MakeDrop({L"C:\\x.nsi"});
+    SendMessageW(Next.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(H), 0);
+    EXPECT_EQ(GlobalSize(H), 0u) << "the drop is released";
+    EXPECT_EQ(Calls, 1);
+    Target.SetTargetControl(nullptr);
 }
 
-TEST(DropInfo, AssignCopiesADropReportOnly)
+TEST(DropInfo, AssignTakesOnlyADropReport)
 {
-    TDropFilesInfo A, B;
+    // Copying a filled report is shown by every drop test (the fixture keeps a copy of each).
+    TDropFilesInfo A;
     TObject Other;
     EXPECT_THROW(A.Assign(Other), std::invalid_argument);
-    A.Assign(B);
-    EXPECT_TRUE(A.Files().Empty());
 }
 
 // --- TVistaAltFix ---
@@ -432,15 +468,18 @@ TEST_F(AltFix, ClosedFormsAreDroppedAndHiddenOnesStayHooked)
 TEST_F(AltFix, FormsOutlivingTheComponentGetTheirHandlerBack)
 {
     TPaintFrm F;
+    auto Own = [Old = F.WindowProc](TMessage& M) { Old(M); };
+    F.WindowProc = Own;
     {
         TVistaAltFix Fix(nullptr, RecordHelp);
         TIdleScript Script({[&] { F.ModalResult = mrOk; }});
         F.ShowModal();
         EXPECT_EQ(Fix.HookCount(), 1);
+        EXPECT_EQ(F.WindowProc.target<decltype(Own)>(), nullptr) << "hooked while the component lives";
     }
+    EXPECT_NE(F.WindowProc.target<decltype(Own)>(), nullptr) << "the form's own handler is back";
     HELPINFO Hi{sizeof Hi};
     SendMessageW(F.Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&Hi));
-    SendMessageW(F.Handle(), WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     EXPECT_TRUE(HelpCalls.empty());
 }
 

@@ -210,7 +210,11 @@ TEST_F(BuiltInEnglish, EveryKeyTheLibraryReads)
                          L"accept the agreement to install [NAME]"},
     };
     for (const auto& E : Table) EXPECT_EQ(GetLangString(E.Key), E.Text) << "key " << platform::WideToUtf8(E.Key);
-    EXPECT_FALSE(GetLangString(L"DefaultAppWeb").empty());
+    // A missing key reads as its own name, so the address is checked for what it is.
+    const std::wstring Web = GetLangString(L"DefaultAppWeb");
+    EXPECT_TRUE(Web.rfind(L"http://", 0) == 0 || Web.rfind(L"https://", 0) == 0) << platform::WideToUtf8(Web);
+    EXPECT_EQ(Web.find(L' '), std::wstring::npos);
+    EXPECT_NE(Web.find(L'.'), std::wstring::npos) << "a host name with a domain";
 
     TFontSpec F;
     SetDialogFont(F);

@@ -43,6 +43,25 @@ template <class TFrm> TFrm& Dialog(HWND W)
     return *F;
 }
 
+// A pick from a combo box's list as the control reports it to its form.
+void Pick(TComboBox& C, int I)
+{
+    C.SetItemIndex(I);
+    SendMessageW(GetParent(C.Handle()), WM_COMMAND, MAKEWPARAM(C.Id(), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(C.Handle()));
+}
+
+// Keys typed over the whole text of a combo box's edit part (which reports
+// no change for WM_SETTEXT); an empty text is a Backspace.
+void TypeInto(TComboBox& C, const std::wstring& Text)
+{
+    COMBOBOXINFO Info{sizeof Info};
+    GetComboBoxInfo(C.Handle(), &Info);
+    SendMessageW(Info.hwndItem, EM_SETSEL, 0, -1);
+    if (Text.empty()) SendMessageW(Info.hwndItem, WM_CHAR, VK_BACK, 1);
+    for (wchar_t Ch : Text) SendMessageW(Info.hwndItem, WM_CHAR, Ch, 1);
+}
+
 std::wstring MakeFile(const std::filesystem::path& P, const std::string& Bytes = "x")
 {
     std::filesystem::create_directories(P.parent_path());
@@ -304,6 +323,50 @@ TEST_F(FilesPages, FilesComeFromTheOpenDialogAndFromDrops)
     Screenshot("page-5-files");
 }
 
+// The duplicate test: a source listed in the section, compared with ASCII
+// case folded only, within one command and across commands; rows and entries
+// stay in step and in order.
+TEST_F(FilesPages, DuplicateSourcesDifferOnlyInAsciiCase)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::wstring> Commands; // one AddFiles each
+        std::vector<std::wstring> Rows;
+    } Cases[] = {
+        {"within one command", {L"C:\\x\\Readme.TXT;c:\\X\\readme.txt;C:\\x\\Other"},
+         {L"C:\\x\\Readme.TXT", L"C:\\x\\Other"}},
+        {"across commands", {L"C:\\p\\App.exe", L"c:\\P\\APP.EXE;C:\\p\\new.dll", L"C:\\P\\NEW.DLL"},
+         {L"C:\\p\\App.exe", L"C:\\p\\new.dll"}},
+        {"other letters keep their case", {L"C:\\\u00e9t\u00e9.txt;C:\\\u00c9T\u00c9.TXT", L"C:\\\u00e4;C:\\\u00c4"},
+         {L"C:\\\u00e9t\u00e9.txt", L"C:\\\u00c9T\u00c9.TXT", L"C:\\\u00e4", L"C:\\\u00c4"}},
+        {"empty sources", {L"a;;b", L";A;c"}, {L"a", L"", L"b", L"c"}},
+        {"a bar in the source", {L"x|y;X|Y", L"x|Y;z"}, {L"x|y", L"z"}},
+    };
+    for (const auto& C : Cases) {
+        NewSection(platform::Utf8ToWide(C.Name));
+        for (const auto& Cmd : C.Commands) Frm->AddFiles(Cmd, L"$INSTDIR", 4);
+        std::vector<std::wstring> Captions;
+        TStrings FromRows;
+        for (int I = 0; I < Frm->FileLst.Count(); ++I) {
+            Captions.push_back(Frm->FileLst.ItemCaption(I));
+            FromRows.push_back(Frm->FileLst.ItemCaption(I) + L"|" + Frm->FileLst.ItemText(I, 1) + L"|4");
+        }
+        EXPECT_EQ(Captions, C.Rows) << C.Name;
+        EXPECT_EQ(Entries(), FromRows) << C.Name;
+    }
+
+    // Shown again after another section, the section still knows its sources.
+    NewSection(L"Back and forth");
+    Frm->AddFiles(L"C:\\k\\Kit.txt", L"$INSTDIR", 4);
+    Frm->GrupoLst.SetSelected(0);
+    Frm->GrupoLstClick(&Frm->GrupoLst);
+    Frm->GrupoLst.SetSelected(Frm->GrupoLst.Count() - 1);
+    Frm->GrupoLstClick(&Frm->GrupoLst);
+    Frm->AddFiles(L"c:\\K\\KIT.TXT;C:\\k\\more.txt", L"$TEMP", 1);
+    EXPECT_EQ(Entries(), (TStrings{L"C:\\k\\Kit.txt|$INSTDIR|4", L"C:\\k\\more.txt|$TEMP|1"}));
+    EXPECT_EQ(Frm->FileLst.Count(), 2);
+}
+
 TEST_F(FilesPages, FileEntriesAreEditedAndRemoved)
 {
     ClearFiles();
@@ -441,6 +504,21 @@ TEST_F(FilesPages, DialogsOfferTheDestinationsInUse)
     EXPECT_TRUE(Script.Done());
 }
 
+// The two lists at their sizes, with headers that are labels, not buttons.
+TEST_F(FilesPages, FileAndShortcutListsHaveTheirSizesAndPlainHeaders)
+{
+    EXPECT_EQ(Frm->FileLst.Width(), 305);
+    EXPECT_EQ(Frm->FileLst.Height(), 169);
+    EXPECT_EQ(Frm->TBToolbar1.Width(), 449);
+    EXPECT_EQ(Frm->TBToolbar1.Height(), 25);
+    for (TListView* L : {&Frm->FileLst, &Frm->IconLst}) {
+        EXPECT_TRUE(GetWindowLongW(L->Handle(), GWL_STYLE) & LVS_NOSORTHEADER);
+        HWND Header = reinterpret_cast<HWND>(L->Perform(LVM_GETHEADER));
+        ASSERT_NE(Header, nullptr);
+        EXPECT_FALSE(GetWindowLongW(Header, GWL_STYLE) & HDS_BUTTONS);
+    }
+}
+
 TEST_F(FilesPages, ShortcutsDefaultsDialogAndRemoval)
 {
     ClearFiles();
@@ -463,16 +541,17 @@ TEST_F(FilesPages, ShortcutsDefaultsDialogAndRemoval)
         EXPECT_EQ(L.DestinoEdt.Items(), (TStrings{L"$INSTDIR\\App.exe", L"$INSTDIR\\Manual.chm", L"$INSTDIR\\data.tar.gz"}));
         EXPECT_EQ(L.LinkEdt.Items(), (TStrings{L"$StartMenuFolder", L"$DESKTOP", L"$STARTMENU", L"$SMPROGRAMS",
                                                L"$QUICKLAUNCH"}));
-        L.DestinoEdt.SetItemIndex(2);
-        L.DestinoEdtChange(&L.DestinoEdt);
+        // Picked and typed as the controls report it, so the dialog's own change wiring runs.
+        Pick(L.DestinoEdt, 2);
         EXPECT_EQ(L.LinkEdt.Text(), L"$StartMenuFolder\\data.tar.lnk");
-        L.DestinoEdt.SetItemIndex(0);
-        L.DestinoEdtChange(&L.DestinoEdt);
+        Pick(L.DestinoEdt, 0);
         EXPECT_EQ(L.LinkEdt.Text(), L"$StartMenuFolder\\data.tar.lnk");
+        TypeInto(L.LinkEdt, L"$DESKTOP\\Mine.lnk");
+        EXPECT_EQ(L.LinkEdt.Tag, 1) << "a typed name no longer follows the target";
         // Emptied by the user, the name follows the target again.
-        SendMessageW(L.LinkEdt.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-        L.LinkEdtChange(&L.LinkEdt);
-        L.DestinoEdtChange(&L.DestinoEdt);
+        TypeInto(L.LinkEdt, L"");
+        EXPECT_EQ(L.LinkEdt.Tag, 0);
+        Pick(L.DestinoEdt, 0);
         EXPECT_EQ(L.LinkEdt.Text(), L"$StartMenuFolder\\App.lnk");
         L.LinkEdt.SetText(L"$SMPROGRAMS\\Tools\\App.lnk");
         L.Button2.Click();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,7 +182,7 @@ TEST_F(GraphicsPage, BrowseButtonsFillTheirFieldsFromTheirDialogs)
         EXPECT_EQ(C.Target.Text(), C.Expected);
         ASSERT_FALSE(Script->Seen.empty());
         EXPECT_EQ(Script->Seen.back().Save, C.Save);
-        if (C.Filter && !C.Save) EXPECT_EQ(Script->Seen.back().Filter, C.Filter);
+        if (C.Filter) EXPECT_EQ(Script->Seen.back().Filter, C.Filter);
         (Frm.get()->*C.Handler)(nullptr); // cancelled: the field keeps its text
         EXPECT_EQ(C.Target.Text(), C.Expected);
         const auto& Again = Script->Seen.back();
@@ -211,6 +212,35 @@ TEST_F(GraphicsPage, TheSplashBoxEnablesItsControls)
     EXPECT_EQ(Frm->EditSplashBitmap.Color(), std::optional<TColor>(clBtnFace));
     EXPECT_EQ(Frm->EditSplashBitmap.Text(), L"C:\\s.bmp");
     EXPECT_EQ(Frm->SpinEdit1.Value(), 2500);
+}
+
+// One click on the upper arrow, as the mouse gives it to the arrows' window.
+TEST_F(GraphicsPage, TheSplashTimeStepsByAHundredWithoutLimits)
+{
+    Frm->CheckBoxUseSplash.SetChecked(true);
+    HWND Arrows = Frm->SpinEdit1.UpDownHandle();
+    ASSERT_NE(Arrows, nullptr);
+    auto ClickUp = [&] {
+        RECT R;
+        GetClientRect(Arrows, &R);
+        const LPARAM Upper = MAKELPARAM(R.right / 2, R.bottom / 4);
+        SendMessageW(Arrows, WM_LBUTTONDOWN, MK_LBUTTON, Upper);
+        SendMessageW(Arrows, WM_LBUTTONUP, 0, Upper);
+        Pump();
+    };
+    EXPECT_EQ(Frm->SpinEdit1.Value(), 5000);
+    ClickUp();
+    EXPECT_EQ(Frm->SpinEdit1.Text(), L"5100");
+    // Below 0 and past the 16-bit range the value is kept, and the arrows go on from it.
+    for (const wchar_t* Typed : {L"-250", L"40000"}) {
+        Type(Frm->SpinEdit1, Typed);
+        EXPECT_EQ(Frm->SpinEdit1.Text(), Typed);
+        EXPECT_EQ(Frm->SpinEdit1.Value(), std::stoi(Typed));
+        ClickUp();
+        EXPECT_EQ(Frm->SpinEdit1.Value(), std::stoi(Typed) + 100) << platform::WideToUtf8(Typed);
+    }
+    Frm->SpinEdit1.SetValue(-70000);
+    EXPECT_EQ(Frm->SpinEdit1.Text(), L"-70000");
 }
 
 namespace {
@@ -285,9 +315,20 @@ TEST_F(GraphicsPage, AnExistingIncludeIsReplacedOnlyAfterYes)
     Frm->GenerateGraphicsCode(A, true, Folder, L"setup", L"");
     EXPECT_EQ(Boxes->Boxes.size(), 2u);
     EXPECT_NE(ReadBytes(Include).find("{second}"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::directory_iterator(Dir.Path()) != std::filesystem::directory_iterator());
-    for (const auto& F : std::filesystem::directory_iterator(Dir.Path()))
-        EXPECT_EQ(F.path().extension().string().find(".tmp"), std::string::npos) << "no temporary file is left";
+
+    // A file of another run in the temporary's place is neither used nor removed, and
+    // nothing of this run is left beside the include.
+    const std::wstring Foreign = Include + L".tmp";
+    ASSERT_TRUE(platform::WriteFileBytes(Foreign, "not ours"));
+    A.LMP_UID = L"{third}";
+    Boxes->Answers = {IDYES};
+    Frm->GenerateGraphicsCode(A, true, Folder, L"setup", L"");
+    EXPECT_EQ(Boxes->Boxes.size(), 3u);
+    EXPECT_NE(ReadBytes(Include).find("{third}"), std::string::npos);
+    EXPECT_EQ(ReadBytes(Foreign), "not ours");
+    std::set<std::wstring> Names;
+    for (const auto& F : std::filesystem::directory_iterator(Dir.Path())) Names.insert(F.path().filename().wstring());
+    EXPECT_EQ(Names, (std::set<std::wstring>{L"setup.graphics.nsh", L"setup.graphics.nsh.tmp"}));
 }
 
 TEST_F(GraphicsPage, SavingFailuresAndUnwritablePictureFoldersAreReported)
@@ -398,10 +439,17 @@ TEST_F(GraphicsPage, GenerateCodeTakesShortcutsWebIconAndMainProgram)
                              [&](const std::wstring& S) { return S.find(Part) != std::wstring::npos; });
     };
     TStrings Lines;
-    // No section file ends in ".exe": no main program.
+    // The main program is the first ".exe" of the sections: its App Paths key and the
+    // registry value that holds its installed path.
     Frm->CurrentSection()->Files = {L"C:\\src\\readme.txt|$INSTDIR"};
     Frm->GenerateCode(Lines, L"C:\\Proj\\app.nsi");
-    EXPECT_EQ(Count(Lines, L"MUI_FINISHPAGE_RUN"), 0);
+    EXPECT_EQ(Count(Lines, L"PRODUCT_DIR_REGKEY"), 0) << "no section file ends in .exe";
+    Frm->CurrentSection()->Files = {L"C:\\src\\readme.txt|$INSTDIR", L"C:\\src\\Tally.EXE|$INSTDIR\\bin",
+                                    L"C:\\src\\other.exe|$INSTDIR"};
+    Frm->GenerateCode(Lines, L"C:\\Proj\\app.nsi");
+    EXPECT_TRUE(Has(Lines, L"!define PRODUCT_DIR_REGKEY \"Software\\Microsoft\\Windows\\CurrentVersion\\App "
+                           L"Paths\\Tally.EXE\""));
+    EXPECT_TRUE(Has(Lines, L"  WriteRegStr HKLM \"${PRODUCT_DIR_REGKEY}\" \"\" \"$INSTDIR\\bin\\Tally.EXE\""));
     // Two shortcut rows in order, each the row's path, "|" and its target.
     Frm->CurrentSection()->Files = {L"C:\\src\\app.exe|$INSTDIR"};
     Frm->IconLst.Clear();

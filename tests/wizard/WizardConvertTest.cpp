@@ -82,7 +82,9 @@ TEST_F(WizardWindow, OnlyANameWithLowerCaseNsiIsOffered)
 TEST_F(WizardWindow, OpenDialogCancelledIsNotShownAgainUntilNewIsChosen)
 {
     TTempDir Dir;
-    const std::wstring A = Script(Dir, "a.nsi", Mui2), B = Script(Dir, "b.nsi", Mui2);
+    // The first script includes Modern UI 1 on its second line, which its converter object notes.
+    const std::wstring A = Script(Dir, "a.nsi", "; first\r\n!include \"MUI.nsh\"\r\nName \"A\"\r\n"),
+                       B = Script(Dir, "b.nsi", Mui2);
     Open();
     Next();
     Dialogs->OpenAnswers = {L"", A, B};
@@ -107,14 +109,15 @@ TEST_F(WizardWindow, OpenDialogCancelledIsNotShownAgainUntilNewIsChosen)
     EXPECT_EQ(UWizard::ScriptFile.ConvertMode, enOpenFile);
     EXPECT_FALSE(Frm->RadioButtonNew.Checked());
     EXPECT_EQ(Frm->EditOpenFile.Text(), A);
-    const TAnalyzer* First = UWizard::WizardAnalyzer.get();
-    ASSERT_NE(First, nullptr);
+    ASSERT_NE(UWizard::WizardAnalyzer, nullptr);
+    EXPECT_EQ(UWizard::WizardAnalyzer->GetMUInshLine(), 1);
 
-    // Another script: a new converter object in place of the first.
+    // Another script: a new converter object in place of the first, with nothing of it.
     Click(Frm->RadioButtonNew);
     Click(Frm->RadioButtonOpen);
     EXPECT_EQ(UWizard::ScriptFile.FileName, B);
-    EXPECT_NE(UWizard::WizardAnalyzer.get(), nullptr);
+    ASSERT_NE(UWizard::WizardAnalyzer, nullptr);
+    EXPECT_EQ(UWizard::WizardAnalyzer->GetMUInshLine(), -1);
     EXPECT_TRUE(BoxTexts(*Boxes).empty());
 }
 

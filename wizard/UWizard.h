@@ -4,7 +4,9 @@
 // (pages 0, 1, 8, 9, 10) or describes a new installer (pages 0 to 10).
 //
 // The window's code is split by concern:
-//   UWizard.cpp          construction, layout, SetForm, Next / Back, finish, close
+//   UWizard.cpp          the common dialogs, construction, Next / Back, finish, close
+//   UWizardLayout.cpp    the frame and every page's controls, as layout tables
+//   UWizardSetup.cpp     SetForm: one step per concern
 //   UWizardPages.cpp     UpdatePage and the small change handlers
 //   UWizardChecks.cpp    ValidatePage: the checks run by Next
 //   UWizardConvert.cpp   the convert-or-new page and its quick check
@@ -376,8 +378,18 @@ private:
                       const std::wstring& MissingMsg);
     void QuickCheck(const std::wstring& Script);
     void SetOpenChecked(bool Checked); // RadioButtonOpen without its click handler
+    // The steps of SetForm.
+    void UseLanguageFile();
     void ListLanguages();
+    void AddDefaultSections();
+    void SetDialogFilters();
+    void SetWelcomeTexts();
+    void SetCaptionsFromLang();
+    void SetColumnsFromLang();
     void ApplyLanguageDefaults();
+    void FitUninstallerBox();
+    void SetCommandsFromLang();
+    void FillToolBars();
     void FitFrameToPage();
 
     std::unique_ptr<TVistaAltFix> FVistaAltFix;

@@ -85,6 +85,14 @@ size_t DefinedSymbolPos(std::wstring_view UpperLine, std::wstring_view UpperSymb
     }
 }
 
+// A word without the quotes around it ("Name", 'Name' or `Name`).
+std::wstring_view UnquotedWord(std::wstring_view W)
+{
+    if (W.size() >= 2 && (W.front() == L'"' || W.front() == L'\'' || W.front() == L'`') && W.back() == W.front())
+        return W.substr(1, W.size() - 2);
+    return W;
+}
+
 std::wstring Unquote(std::wstring_view S)
 {
     if (S.empty()) return {};
@@ -330,10 +338,12 @@ public:
 
     void Run(const std::wstring& FileName)
     {
+        Lines.ClearOwnMarks(); // what an earlier call wrote is script text now
         ScanStartMenu();
         InsertHeader(FileName);
         InstallerShow.fill(L"-");
         UninstallerShow.fill(L"-");
+        MoveCompressorLines();
         MainPass();
         InsertSplash();
         AppendEndFunctions();
@@ -346,10 +356,13 @@ public:
     }
 
 private:
-    // Reading the line list.
+    // Reading the line list. The lines the rewrite wrote itself read as
+    // empty, so that no later rule takes them for the script's own (a script
+    // named MySections.nsi has its include line hold "Section").
     int Count() const { return Lines.Count(); }
-    std::wstring_view Text(int I) const { return Lines.Read(I); }
-    std::wstring_view Upper(int I) const { return Lines.ReadUpper(I); }
+    std::wstring_view Text(int I) const { return Lines.IsOwn(I) ? std::wstring_view() : Lines.Read(I); }
+    std::wstring_view Upper(int I) const { return Lines.IsOwn(I) ? std::wstring_view() : Lines.ReadUpper(I); }
+    void AddOwn(std::wstring S) { Lines.InsertOwn(Lines.Count(), std::move(S)); }
     bool Has(int I, const TKey& K) const { return HasUpper(Upper(I), K); }
     bool HasCase(int I, const TKey& K) const { return ::HasCase(Text(I), K); }
     bool Comment(int I) const { return IsCommentLine(Text(I)); }
@@ -377,15 +390,16 @@ private:
     // A line that opens a function, as NSIS reads it; a comment or a
     // "FunctionEnd ; .onInit" does not.
     bool OpensFunction(int I) const { return FirstWord(Upper(I)) == L"FUNCTION"; }
+    // The name matches with or without its quotes: makensis takes Function "DirShow".
     bool OpensFunctionNamed(int I, const std::wstring& UpperName) const
     {
         size_t Pos = 0;
         auto U = Upper(I);
-        return WordAt(U, Pos) == L"FUNCTION" && WordAt(U, Pos) == UpperName;
+        return WordAt(U, Pos) == L"FUNCTION" && UnquotedWord(WordAt(U, Pos)) == UnquotedWord(UpperName);
     }
     void InsertLines(int At, std::initializer_list<std::wstring> L)
     {
-        for (const auto& S : L) Lines.Insert(At++, S);
+        for (const auto& S : L) Lines.InsertOwn(At++, S);
     }
 
     // Step 1.
@@ -432,7 +446,7 @@ private:
         H.push_back(L"; Included file with Lumora functions");
         H.push_back(skin::FunctionsIncludeLine);
         H.push_back(L" ");
-        for (size_t I = 0; I < H.size(); ++I) Lines.Insert(static_cast<int>(I), H[I]);
+        for (size_t I = 0; I < H.size(); ++I) Lines.InsertOwn(static_cast<int>(I), H[I]);
     }
 
     // Step 3: the main pass, one turn per position; see the table below.
@@ -447,6 +461,39 @@ private:
     };
 
     void MainPass();
+
+    // The script's compressor goes to the graphics include: lines whose first
+    // word is SetCompressor or SetCompressorDictSize. SetCompress (per file)
+    // and the word in a string or a comment stay where they are. Only lines
+    // whose meaning the move keeps go: at the top level, outside conditionals
+    // and macros, with no reference to a define of the script, not continued,
+    // and never past a compressor line that has to stay.
+    void MoveCompressorLines()
+    {
+        int Depth = 0;
+        bool Moving = true, Continued = false;
+        for (int I = 0; I < Count(); ++I) {
+            auto U = Upper(I);
+            const bool WasContinued = Continued;
+            Continued = !U.empty() && U.back() == L'\\';
+            if (WasContinued || Comment(I)) continue;
+            auto W = FirstWord(U);
+            if (W == L"!IF" || W == L"!IFDEF" || W == L"!IFNDEF" || W == L"!IFMACRODEF" || W == L"!IFMACRONDEF" ||
+                W == L"!MACRO")
+                ++Depth;
+            else if ((W == L"!ENDIF" || W == L"!MACROEND") && Depth > 0)
+                --Depth;
+            if (W != L"SETCOMPRESSOR" && W != L"SETCOMPRESSORDICTSIZE") continue;
+            const std::wstring& Line = Lines.Full(I);
+            const size_t Start = Line.find_first_not_of(L" \t");
+            const std::wstring Word = Line.substr(Start, Line.find_first_of(L" \t", Start) - Start);
+            Moving = Moving && Depth == 0 && !Continued && Line.find(L"${") == std::wstring::npos &&
+                     (Word == L"SetCompressor" || Word == L"SetCompressorDictSize");
+            if (!Moving) continue;
+            An.CompressorLines.push_back(Line.substr(Start));
+            Lines.Put(I, L" ");
+        }
+    }
     void TrackNesting(int I)
     {
         auto W = FirstWord(Upper(I));
@@ -464,15 +511,15 @@ private:
         for (int I = 0; I < Count(); ++I) {
             if (OpensFunction(I) && Has(I, OnInit) && !Has(I, UnOnInit)) {
                 int At = I + 1;
-                for (const wchar_t* S : skin::SplashBlock) Lines.Insert(At++, S);
+                for (const wchar_t* S : skin::SplashBlock) Lines.InsertOwn(At++, S);
                 return;
             }
         }
-        Lines.Add(L" ");
-        Lines.Add(L"Function .onInit");
-        for (const wchar_t* S : skin::SplashBlock) Lines.Add(S);
-        Lines.Add(L"FunctionEnd");
-        Lines.Add(L" ");
+        AddOwn(L" ");
+        AddOwn(L"Function .onInit");
+        for (const wchar_t* S : skin::SplashBlock) AddOwn(S);
+        AddOwn(L"FunctionEnd");
+        AddOwn(L" ");
     }
 
     // Step 5.
@@ -483,32 +530,45 @@ private:
                                           std::wstring(L"  ; Unloading of Lumora plugin"),
                                           std::wstring(skin::UnInitButtonsLine), std::wstring(L"FunctionEnd"),
                                           std::wstring(L" ")})
-                Lines.Add(S);
+                AddOwn(S);
         };
         if (!InstallerEndSeen) Append(L".onGUIEnd");
         if (!UninstallerEndSeen) Append(L"un.onGUIEnd");
     }
 
-    // Step 6. The show-function define of a page may stand above its page
-    // macro among the page's other settings, not only directly above it; a
-    // second define there would not compile. Modern UI consumes the define at
-    // the next Modern UI page macro, so the look upwards passes over comments,
-    // blank lines, other compiler commands and plain pages, and stops at
-    // anything else.
-    bool PassesShowDefine(int Q) const
+    // Step 6. Modern UI takes the show-function define at the next page
+    // macro, so a page's own define is the nearest one above it, wherever it
+    // stands after the page macro before (other settings, variables, comments,
+    // plain pages in between); a second define there would not compile.
+    static bool IsPageMacroName(std::wstring_view UpperName)
     {
-        if (Comment(Q) || TrimView(Text(Q)).empty()) return true;
-        auto W = FirstWord(Upper(Q));
-        if (W == L"!INSERTMACRO") return false;
-        return W.front() == L'!' || W == L"PAGE" || W == L"UNINSTPAGE";
+        for (std::wstring_view P : {L"MUI_PAGE_", L"MUI_UNPAGE_", L"MULTIUSER_PAGE_", L"MULTIUSER_UNPAGE_"})
+            if (UpperName.substr(0, P.size()) == P) return true;
+        return false;
+    }
+
+    // A line that declares a page that takes the define (a Modern UI page or
+    // the multi-user mode page).
+    bool DeclaresPage(int Q) const
+    {
+        if (Comment(Q)) return false;
+        size_t Pos = 0;
+        auto U = Upper(Q);
+        if (WordAt(U, Pos) != L"!INSERTMACRO") return false;
+        return IsPageMacroName(UnquotedWord(WordAt(U, Pos)));
     }
 
     int FindShowDefine(int P) const
     {
         static const TKey Show(keyword::CustomFunctionShow);
         for (int Q = P - 1; Q >= 0; --Q) {
-            if (DefineLine(Q, Show)) return Q;
-            if (!PassesShowDefine(Q)) break;
+            if (DeclaresPage(Q)) break;
+            if (Comment(Q)) continue;
+            size_t Pos = 0;
+            auto U = Upper(Q);
+            auto W = WordAt(U, Pos);
+            if (W == L"!UNDEF" && WordAt(U, Pos) == Show.Upper) break; // no define in force
+            if (DefinesExactly(Q, Show) != std::wstring_view::npos) return Q;
         }
         return -1;
     }
@@ -525,7 +585,7 @@ private:
                     if (Q >= 0)
                         List[K] = An.GetSymbolFromLine(Lines, std::wstring(Text(Q)), std::wstring(Show.Text));
                     else if (Uninstaller || K != 3)
-                        Lines.Insert(P, std::wstring(L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW ") +
+                        Lines.InsertOwn(P, std::wstring(L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW ") +
                                             (Uninstaller ? skin::UnRedraw : skin::Redraw));
                     return;
                 }
@@ -580,7 +640,7 @@ private:
             if (!InsertMacro(P, Begin)) continue;
             Lines.Put(P, skin::DescriptionBeginLine);
             int At = P + 1;
-            for (const wchar_t* S : skin::DescriptionLines) Lines.Insert(At++, S);
+            for (const wchar_t* S : skin::DescriptionLines) Lines.InsertOwn(At++, S);
             break;
         }
         for (int P = Count() - 1; P >= 20; --P)
@@ -589,7 +649,7 @@ private:
         for (int P = Count() - 1; P >= 20; --P) {
             if (!InsertMacro(P, End)) continue;
             Lines.Put(P, skin::DescriptionEndLine);
-            Lines.Insert(P, skin::DescriptionHideLine);
+            Lines.InsertOwn(P, skin::DescriptionHideLine);
             break;
         }
     }
@@ -649,8 +709,8 @@ private:
         }};
         for (int P = Count() - 1; P >= 1; --P) {
             if (Has(P, Show) && !Comment(P)) {
-                Lines.Insert(P, L"  # Put this macro before EACH calling nsDialogs::Show to draw background properly");
-                Lines.Insert(P + 1, L"  ${LumoraRedrawnsDialogsPage}");
+                Lines.InsertOwn(P, L"  # Put this macro before EACH calling nsDialogs::Show to draw background properly");
+                Lines.InsertOwn(P + 1, L"  ${LumoraRedrawnsDialogsPage}");
             }
             if (!StartMenu || Comment(P)) continue;
             for (const auto& [Name, Skinned] : Names) {
@@ -685,7 +745,7 @@ void TRewrite::MainPass()
         UnIcon(keyword::MuiUnIcon), XPStyle(keyword::XPStyle), CheckBox(keyword::LicenseCheckBox),
         Radio(keyword::LicenseRadioButtons), Section(keyword::Section),
         OnGUIEnd(keyword::OnGUIEnd), UnOnGUIEnd(keyword::UnOnGUIEnd), WriteUninstaller(keyword::WriteUninstaller),
-        ReserveIo(keyword::ReserveFileInstallOptions), SetCompress(keyword::SetCompress);
+        ReserveIo(keyword::ReserveFileInstallOptions);
     static const auto PageMacros = MakeKeys(InstallerPageMacros);
 
     static const auto Delete = +[](TTurn& T) { T.R.Lines.Delete(T.Pos); };
@@ -765,17 +825,6 @@ void TRewrite::MainPass()
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, WriteUninstaller); },
          [](TTurn& T) { T.R.Uninstaller = true; }},
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, ReserveIo); }, Blank},
-        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, SetCompress); },
-         [](TTurn& T) {
-             // Only the commands themselves are kept; any other line that names them just goes.
-             const std::wstring& Line = T.R.Lines.Full(T.Pos);
-             const auto Start = Line.find_first_not_of(L" \t");
-             const auto End = Line.find_first_of(L" \t", Start);
-             const std::wstring Word = Start == std::wstring::npos ? L"" : Line.substr(Start, End - Start);
-             if (Word == L"SetCompress" || Word == L"SetCompressor" || Word == L"SetCompressorDictSize")
-                 T.R.An.CompressorLines.push_back(Line.substr(Start));
-             T.R.Lines.Put(T.Pos, L" ");
-         }},
     };
 
     for (int Pos = 0; Pos < Count();) {

@@ -105,6 +105,9 @@ public:
     // SetCompressorDictSize), without their indentation, in script order, so
     // that the graphics include sets them again.
     std::vector<std::wstring> CompressorLines;
+    // What the graphics include is written in; the run that saves the script
+    // sets it so that the include follows the script (ScriptEncodings).
+    TTextEncoding IncludeEncoding = TTextEncoding::Ansi;
 
     bool Analyze(const TScriptLines& SourceData, TResultCode& ResultCode);
     bool UpdateFile(const std::wstring& FileName, TScriptLines& SourceData, TResultCode& ResultCode);

@@ -5,8 +5,14 @@
 #include "Analyzer.h"
 #include "MsgDlg.h"
 #include "ScriptLines.h"
+#include "Seam.h"
 
 using namespace UWizard;
+
+void ConnectAnalyzerMessages()
+{
+    AnalyzerMessageHook = [](const std::wstring& Text) { ShowMessageBox(nullptr, Text, nullptr, MB_OK); };
+}
 
 void TWizardFrm::SetOpenChecked(bool Checked)
 {

@@ -460,6 +460,8 @@ void SplitScriptName(const std::wstring& File, std::wstring& Folder, std::wstrin
 // The converter's diagnostic text (ShowResults) goes to a message box; the
 // library connects it when it is loaded.
 void ConnectAnalyzerMessages();
+// The error of a script that includes no Modern UI: it cannot be converted.
+std::wstring ModernUIMissingText();
 // Convert mode: rewrites ScriptFile.FileName, keeping the text as it was as ".bak". A backup
 // that exists already stops it before anything is written; failures are shown in error boxes
 // owned by ParentWnd. ScriptFileName receives the script's path on success.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Analyzer.h"
+#include "MsgDlg.h"
 #include "Platform.h"
 #include "ScriptBackup.h"
 #include "ScriptLines.h"
@@ -34,6 +35,14 @@ void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName
     if (!Lines.LoadFromFile(File)) throw std::runtime_error("The script cannot be read.");
     auto Analyzer = std::make_unique<TAnalyzer>();
     TResultCode Result = TResultCode::OK;
+    // The script may have changed since it was chosen: one that no longer
+    // includes Modern UI is refused as the choice refuses it, and nothing is written.
+    Analyzer->QuickAnalyze(Lines, Result);
+    if (Result == TResultCode::Mui2Missing) {
+        ErrorDlg(ModernUIMissingText(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    Result = TResultCode::OK;
     Analyzer->Analyze(Lines, Result);
     Analyzer->IsConvert = true;
     if (Result == TResultCode::UnknownError) {

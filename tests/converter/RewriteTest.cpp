@@ -371,19 +371,33 @@ TEST(RewriteRoundTrip, UnchangedLinesComeBackByteForByteInEachEncoding)
     }
 }
 
-TEST(RewriteRoundTrip, ScriptWithoutModernUIIsRefusedAndLeftUntouched)
+// The quick check reads a script as the wizard loads it, in every encoding:
+// Modern UI counts only when a line includes it.
+TEST(RewriteRoundTrip, ScriptWithoutModernUIIsRefusedInEveryEncoding)
 {
+    const struct {
+        std::vector<std::wstring> Script;
+        TResultCode Expected;
+    } Cases[] = {
+        {{L"Name \"plain\"", L"OutFile \"p.exe\"", L"Section", L"SectionEnd"}, TResultCode::Mui2Missing},
+        {{L"Name \"MUI2.nsh\"", L"  File \"MUI.nsh\"", L"DetailPrint \"!include\""}, TResultCode::Mui2Missing},
+        {{L"; !include \"MUI2.nsh\"", L"Name \"Caf\xE9\""}, TResultCode::OK},
+        {{L"Name \"Caf\xE9\"", L"\t!INCLUDE mui.nsh"}, TResultCode::OK},
+    };
     TTempDir Dir;
-    auto F = Dir.File("plain.nsi");
-    const std::string Bytes = "Name \"plain\"\r\nOutFile \"p.exe\"\r\nSection\r\nSectionEnd\r\n";
-    ASSERT_TRUE(platform::WriteFileBytes(F, Bytes));
-    TScriptLines L;
-    ASSERT_TRUE(L.LoadFromFile(F));
-    TAnalyzer A;
-    TResultCode R = TResultCode::OK;
-    EXPECT_FALSE(A.QuickAnalyze(L, R));
-    EXPECT_EQ(R, TResultCode::Mui2Missing);
-    EXPECT_EQ(ReadBytes(F), Bytes);
+    for (const auto& C : Cases) {
+        for (auto Enc : {TTextEncoding::Ansi, TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE}) {
+            auto F = Dir.File("plain.nsi");
+            ASSERT_TRUE(SaveTextFile(F, C.Script, Enc));
+            TScriptLines L;
+            ASSERT_TRUE(L.LoadFromFile(F));
+            EXPECT_EQ(L.Lines(), C.Script);
+            TAnalyzer A;
+            TResultCode R = TResultCode::AnalyzeInProgress;
+            EXPECT_FALSE(A.QuickAnalyze(L, R));
+            EXPECT_EQ(R, C.Expected) << platform::WideToUtf8(C.Script[0]) << " " << static_cast<int>(Enc);
+        }
+    }
 }
 
 // Modern UI takes a show-function define at the next page macro, so a page's

@@ -60,6 +60,29 @@ TEST_F(WizardWindow, AnExistingBackupStopsTheConversionBeforeAnythingIsWritten)
     EXPECT_EQ(Count, 2);
 }
 
+// A script that no longer includes Modern UI when the window closes (it was
+// edited since it was chosen) is refused as the choice refuses it.
+TEST_F(WizardWindow, AScriptWithoutModernUIIsRefusedAndLeftUntouched)
+{
+    TTempDir Dir;
+    const std::wstring File = Dir.File("plain.nsi");
+    const std::string Bytes = "Name \"plain\"\r\nOutFile \"p.exe\"\r\nDetailPrint \"MUI2.nsh\"\r\nSection\r\nSectionEnd\r\n";
+    platform::WriteFileBytes(File, Bytes);
+    Open(File);
+    UWizard::ScriptFile.FileName = File;
+    UWizard::ScriptFile.ConvertMode = enOpenFile;
+    Frm->EditLM_UIDConvert.SetText(L"{plain}");
+    std::wstring Result = L"x";
+    ConvertScript(nullptr, *Frm, Result);
+    EXPECT_EQ(Result, L"x") << "no path handed back";
+    EXPECT_EQ(ReadBytes(File), Bytes);
+    EXPECT_FALSE(platform::FileExists(File + L".bak"));
+    EXPECT_FALSE(platform::FileExists(Dir.File("plain.graphics.nsh")));
+    ASSERT_EQ(Boxes->Boxes.size(), 1u);
+    EXPECT_EQ(Boxes->Boxes[0].Text, ModernUIMissingText());
+    EXPECT_EQ(Boxes->Boxes[0].Flags & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+}
+
 TEST_F(WizardWindow, ConversionKeepsTheScriptsEncoding)
 {
     TTempDir Dir;

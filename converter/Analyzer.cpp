@@ -367,9 +367,16 @@ private:
     bool HasCase(int I, const TKey& K) const { return ::HasCase(Text(I), K); }
     bool Comment(int I) const { return IsCommentLine(Text(I)); }
     bool CommentWith(int I, const TKey& K) const { return Comment(I) && Has(I, K); }
-    std::wstring SymbolValue(int I, const TKey& Symbol) const
+    // The value after a symbol, read from the whole line with its parts.
+    std::wstring SymbolValue(int I, std::wstring_view Symbol) const
     {
-        return An.GetSymbolFromLine(Lines, std::wstring(Text(I)), std::wstring(Symbol.Text));
+        if (!GoesOn(I)) return An.GetSymbolFromLine(Lines, std::wstring(Text(I)), std::wstring(Symbol));
+        std::wstring Line = Lines.Full(I);
+        for (int J = I; GoesOn(J) && J + 1 < Count(); ++J) {
+            Line.pop_back();
+            Line += Lines.Full(J + 1);
+        }
+        return An.GetSymbolFromLine(Lines, Line, std::wstring(Symbol));
     }
     bool InsertMacro(int I, const TKey& Macro) const
     {
@@ -397,6 +404,39 @@ private:
         auto U = Upper(I);
         return WordAt(U, Pos) == L"FUNCTION" && UnquotedWord(WordAt(U, Pos)) == UnquotedWord(UpperName);
     }
+    // A line that ends in a backslash goes on in the next one, as makensis
+    // reads it: lines go in after the whole of such a line, rules take the
+    // parts after the first for no line of their own, and a line that goes
+    // goes with its parts.
+    bool GoesOn(int I) const
+    {
+        const std::wstring& L = Lines.Full(I);
+        return !Lines.IsOwn(I) && !L.empty() && L.back() == L'\\';
+    }
+    bool IsContinuation(int I) const { return I > 0 && GoesOn(I - 1); }
+    int After(int I) const
+    {
+        while (I + 1 < Count() && GoesOn(I)) ++I;
+        return I + 1;
+    }
+    void DropParts(int I)
+    {
+        for (bool More = GoesOn(I); More && I + 1 < Count();) {
+            More = GoesOn(I + 1);
+            Lines.Delete(I + 1);
+        }
+    }
+    void DeleteLine(int I)
+    {
+        DropParts(I);
+        Lines.Delete(I);
+    }
+    void ReplaceLine(int I, std::wstring Text)
+    {
+        DropParts(I);
+        Lines.Put(I, std::move(Text));
+    }
+
     void InsertLines(int At, std::initializer_list<std::wstring> L)
     {
         for (const auto& S : L) Lines.InsertOwn(At++, S);
@@ -510,7 +550,7 @@ private:
         static const TKey OnInit(keyword::OnInit), UnOnInit(keyword::UnOnInit);
         for (int I = 0; I < Count(); ++I) {
             if (OpensFunction(I) && Has(I, OnInit) && !Has(I, UnOnInit)) {
-                int At = I + 1;
+                int At = After(I);
                 for (const wchar_t* S : skin::SplashBlock) Lines.InsertOwn(At++, S);
                 return;
             }
@@ -583,7 +623,7 @@ private:
                     if (!InsertMacro(P, Macros[K])) continue;
                     int Q = FindShowDefine(P);
                     if (Q >= 0)
-                        List[K] = An.GetSymbolFromLine(Lines, std::wstring(Text(Q)), std::wstring(Show.Text));
+                        List[K] = SymbolValue(Q, Show.Text);
                     else if (Uninstaller || K != 3)
                         Lines.InsertOwn(P, std::wstring(L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW ") +
                                             (Uninstaller ? skin::UnRedraw : skin::Redraw));
@@ -602,7 +642,7 @@ private:
         static const TKey A(keyword::SectionUninstallQuoted), B(keyword::SectionUninstall);
         for (int P = Count() - 1; P >= 20; --P) {
             if ((Has(P, A) || Has(P, B)) && !Comment(P)) {
-                InsertLines(P + 1, {L"  ; Initialization of Uninstall page", skin::InitInstallPageLine, L"   "});
+                InsertLines(After(P), {L"  ; Initialization of Uninstall page", skin::InitInstallPageLine, L"   "});
                 return;
             }
         }
@@ -616,7 +656,7 @@ private:
         if (U.empty()) return;
         for (int I = 0; I < Count(); ++I) {
             if (!Comment(I) && OpensFunctionNamed(I, U)) {
-                InsertLines(I + 1, {L"  # Call LumoraRedraw to redraw this page",
+                InsertLines(After(I), {L"  # Call LumoraRedraw to redraw this page",
                                     Uninstaller ? L"  Call un.LumoraRedraw" : L"  Call LumoraRedraw", L" "});
                 return;
             }
@@ -638,7 +678,7 @@ private:
             End(keyword::DescriptionEnd);
         for (int P = Count() - 1; P >= 20; --P) {
             if (!InsertMacro(P, Begin)) continue;
-            Lines.Put(P, skin::DescriptionBeginLine);
+            ReplaceLine(P, skin::DescriptionBeginLine);
             int At = P + 1;
             for (const wchar_t* S : skin::DescriptionLines) Lines.InsertOwn(At++, S);
             break;
@@ -648,7 +688,7 @@ private:
                 Lines.Put(P, ReplaceCase(Lines.Full(P), keyword::DescriptionText, keyword::LumoraDescriptionText));
         for (int P = Count() - 1; P >= 20; --P) {
             if (!InsertMacro(P, End)) continue;
-            Lines.Put(P, skin::DescriptionEndLine);
+            ReplaceLine(P, skin::DescriptionEndLine);
             Lines.InsertOwn(P, skin::DescriptionHideLine);
             break;
         }
@@ -676,8 +716,8 @@ private:
     {
         int J = FindPop(From);
         if (J < 0) return;
-        std::wstring V = An.GetSymbolFromLine(Lines, std::wstring(Text(J)), keyword::Pop);
-        InsertLines(J + 1, {First + V, L" "});
+        std::wstring V = SymbolValue(J, keyword::Pop);
+        InsertLines(After(J), {First + V, L" "});
     }
 
     void RedrawDialogControls()
@@ -748,8 +788,8 @@ void TRewrite::MainPass()
         ReserveIo(keyword::ReserveFileInstallOptions);
     static const auto PageMacros = MakeKeys(InstallerPageMacros);
 
-    static const auto Delete = +[](TTurn& T) { T.R.Lines.Delete(T.Pos); };
-    static const auto Blank = +[](TTurn& T) { T.R.Lines.Put(T.Pos, L" "); };
+    static const auto Delete = +[](TTurn& T) { T.R.DeleteLine(T.Pos); };
+    static const auto Blank = +[](TTurn& T) { T.R.ReplaceLine(T.Pos, L" "); };
 
     static const TMainTest Tests[] = {
         {[](TTurn& T) { return T.R.Has(T.Pos, Mui167); }, Delete},
@@ -765,24 +805,24 @@ void TRewrite::MainPass()
         // defines of exactly these symbols move, not MUI_LICENSEPAGE_CHECKBOX_TEXT.
         {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, Icon) != std::wstring_view::npos; },
          [](TTurn& T) {
-             T.R.An.MuiIcon = T.R.SymbolValue(T.Pos, Icon);
-             T.R.Lines.Delete(T.Pos);
+             T.R.An.MuiIcon = T.R.SymbolValue(T.Pos, Icon.Text);
+             T.R.DeleteLine(T.Pos);
          }},
         {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, UnIcon) != std::wstring_view::npos; },
          [](TTurn& T) {
-             T.R.An.MuiUnIcon = T.R.SymbolValue(T.Pos, UnIcon);
-             T.R.Lines.Delete(T.Pos);
+             T.R.An.MuiUnIcon = T.R.SymbolValue(T.Pos, UnIcon.Text);
+             T.R.DeleteLine(T.Pos);
          }},
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.Has(T.Pos, XPStyle); }, Delete},
         {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, CheckBox) != std::wstring_view::npos; },
          [](TTurn& T) {
              T.R.An.LicenseCheckBOx = true;
-             T.R.Lines.Put(T.Pos, L" ");
+             T.R.ReplaceLine(T.Pos, L" ");
          }},
         {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, Radio) != std::wstring_view::npos; },
          [](TTurn& T) {
              T.R.An.LicenseRadiobuttons = true;
-             T.R.Lines.Put(T.Pos, L" ");
+             T.R.ReplaceLine(T.Pos, L" ");
          }},
         // A "Unicode true" line stays as it is: the skin's plug-in is a Unicode
         // one and the installer keeps its character set.
@@ -793,7 +833,7 @@ void TRewrite::MainPass()
              return false;
          },
          [](TTurn& T) {
-             T.R.InsertLines(T.Pos + 1, {L"; UI for Installer and Uninstaller", L"${LumoraChangeUI}", L"XPStyle on"});
+             T.R.InsertLines(T.R.After(T.Pos), {L"; UI for Installer and Uninstaller", L"${LumoraChangeUI}", L"XPStyle on"});
              T.R.ChangeUIInserted = true;
              T.Skip = 3;
          }},
@@ -814,12 +854,12 @@ void TRewrite::MainPass()
              return T.R.OpensFunction(T.Pos) && T.R.Has(T.Pos, OnGUIEnd) && !T.R.Has(T.Pos, UnOnGUIEnd);
          },
          [](TTurn& T) {
-             T.R.InsertLines(T.Pos + 1, {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
+             T.R.InsertLines(T.R.After(T.Pos), {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
              T.R.InstallerEndSeen = true;
          }},
         {[](TTurn& T) { return T.R.OpensFunction(T.Pos) && T.R.Has(T.Pos, UnOnGUIEnd); },
          [](TTurn& T) {
-             T.R.InsertLines(T.Pos + 1, {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
+             T.R.InsertLines(T.R.After(T.Pos), {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
              T.R.UninstallerEndSeen = true;
          }},
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, WriteUninstaller); },
@@ -829,7 +869,7 @@ void TRewrite::MainPass()
 
     for (int Pos = 0; Pos < Count();) {
         TTurn T{*this, Pos};
-        if (!Comment(Pos) && !IsEmptyLine(Text(Pos))) {
+        if (!Comment(Pos) && !IsEmptyLine(Text(Pos)) && !IsContinuation(Pos)) {
             for (const auto& Test : Tests)
                 if (T.Pos < Count() && Test.When(T)) Test.Do(T);
         }

@@ -16,7 +16,7 @@ namespace {
 
 // The rules that replace or delete a line all look for one of these words
 // (upper-cased as the rules compare); a line with none of them stays.
-bool NoRuleChanges(const std::wstring& Line)
+bool NoKeyword(const std::wstring& Line)
 {
     static const wchar_t* const Words[] = {L"MUI",           L"XPSTYLE",           L"UNICODE",
                                            L"SETCOMPRESS",   L"ZELL VER AVEV",     L"WRITTEN BY PELKWIN",
@@ -25,6 +25,22 @@ bool NoRuleChanges(const std::wstring& Line)
     for (const wchar_t* W : Words)
         if (U.find(W) != std::wstring::npos) return false;
     return true;
+}
+
+// A line that ends in a backslash goes on in the next one, and such a line
+// goes or stays as a whole: each line of it is marked as the whole.
+std::vector<bool> Untouched(const std::vector<std::wstring>& Lines)
+{
+    std::vector<bool> R(Lines.size());
+    for (size_t I = 0; I < Lines.size();) {
+        size_t E = I;
+        while (E + 1 < Lines.size() && !Lines[E].empty() && Lines[E].back() == L'\\') ++E;
+        bool Plain = true;
+        for (size_t K = I; K <= E; ++K) Plain = Plain && NoKeyword(Lines[K]);
+        for (size_t K = I; K <= E; ++K) R[K] = Plain;
+        I = E + 1;
+    }
+    return R;
 }
 
 } // namespace
@@ -57,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (!TAnalyzer().QuickAnalyze(Again, R2)) __builtin_trap(); // refused as converted already
 
     size_t From = 0;
-    for (const auto& Line : Before) {
-        if (!NoRuleChanges(Line)) continue;
+    const std::vector<bool> Plain = Untouched(Before);
+    for (size_t I = 0; I < Before.size(); ++I) {
+        const std::wstring& Line = Before[I];
+        if (!Plain[I]) continue;
         while (From < After.size() && After[From] != Line) ++From;
         if (From == After.size()) __builtin_trap(); // lost, changed or out of order
         ++From;

@@ -311,6 +311,24 @@ std::vector<TCompileCase> CompileCases()
                          EXPECT_TRUE(At > Section && At < End) << platform::WideToUtf8(L);
                      }
                  }});
+    // Lines that go on in the next line: what goes in after one goes after
+    // all of it, and a line that goes takes its parts along.
+    auto Continued = BasicScript({L"!define MUI_ICON \\", L"  \"${NSISDIR}\\Contrib\\Graphics\\Icons\\nsis1-install.ico\""},
+                                 {}, {L"  DetailPrint \\", L"    \"Section MUI end\""});
+    for (size_t I = 0; I < Continued.size(); ++I)
+        if (Continued[I] == L"!insertmacro MUI_PAGE_LICENSE \"license.txt\"") {
+            Continued[I] = L"!insertmacro MUI_PAGE_LICENSE \\";
+            Continued.insert(Continued.begin() + static_cast<std::ptrdiff_t>(I) + 1, L"  \"license.txt\"");
+            break;
+        }
+    C.push_back({"ContinuedLines", "Basic.nsi", TTextEncoding::Ansi, Continued, L"", [](const TOutcome& O) {
+                     EXPECT_EQ(O.Index(L"  \"${NSISDIR}\\Contrib\\Graphics\\Icons\\nsis1-install.ico\""), -1);
+                     EXPECT_NE(O.Include.find(L"!define MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\nsis1-install.ico\""),
+                               std::wstring::npos);
+                     EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"!insertmacro MUI_PAGE_LICENSE \\")) + 1],
+                               L"  \"license.txt\"");
+                     EXPECT_GE(O.Index(L"    \"Section MUI end\""), 0);
+                 }});
     C.push_back({"QuotedShowFunction", "Basic.nsi", TTextEncoding::Ansi,
                  BasicScript({}, {L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW \"DirShow\"", L"!insertmacro MUI_PAGE_DIRECTORY"},
                              {}, {L"Function \"DirShow\"", L"FunctionEnd"}),

@@ -394,6 +394,14 @@ private:
     {
         return DefineLine(I, Symbol) ? DefinedSymbolPos(Upper(I), Symbol.Upper) : std::wstring_view::npos;
     }
+    // A line that may open a section: a section command (Section,
+    // SectionGroup, ...), a macro that does (${MementoSection}) or an
+    // inserted macro.
+    bool OpensSectionCommand(int I) const
+    {
+        auto W = FirstWord(Upper(I));
+        return W.find(L"SECTION") != std::wstring_view::npos || W == L"!INSERTMACRO";
+    }
     // A line that opens a function, as NSIS reads it; a comment or a
     // "FunctionEnd ; .onInit" does not.
     bool OpensFunction(int I) const { return FirstWord(Upper(I)) == L"FUNCTION"; }
@@ -837,11 +845,13 @@ void TRewrite::MainPass()
              T.R.ChangeUIInserted = true;
              T.Skip = 3;
          }},
-        // Sections cannot open inside a function or a macro ("SectionSetFlags"
-        // in .onInit); the block goes before the first line outside them.
+        // The block goes before the first section command outside functions
+        // and macros ("SectionSetFlags" in .onInit): a line that only names the
+        // word, as !include "Sections.nsh" does, may stand before "Unicode" or
+        // "SetCompressor", which no section may precede.
         {[](TTurn& T) {
              return !T.R.InitSectionInserted && !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, Section) &&
-                    !T.R.InFunction && !T.R.InMacro;
+                    T.R.OpensSectionCommand(T.Pos) && !T.R.InFunction && !T.R.InMacro;
          },
          [](TTurn& T) {
              T.R.InsertLines(T.Pos, {L"; Invisible section - required for proper initialization, do not delete this "

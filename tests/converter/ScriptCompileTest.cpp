@@ -329,6 +329,15 @@ std::vector<TCompileCase> CompileCases()
                                L"  \"license.txt\"");
                      EXPECT_GE(O.Index(L"    \"Section MUI end\""), 0);
                  }});
+    // A line that names sections before the script sets its character set:
+    // the initialisation section goes before the first section only.
+    auto SectionsFirst = BasicScript();
+    SectionsFirst.insert(SectionsFirst.begin() + 1, {L"!include \"Sections.nsh\"", L"!define SectionTitle \"Sections\""});
+    C.push_back({"SectionsNamedBeforeUnicode", "Basic.nsi", TTextEncoding::Ansi, SectionsFirst, L"",
+                 [](const TOutcome& O) {
+                     EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"Section \"\" Section00")) + 6],
+                               L"Section \"Dummy Section\" SecDummy");
+                 }});
     C.push_back({"QuotedShowFunction", "Basic.nsi", TTextEncoding::Ansi,
                  BasicScript({}, {L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW \"DirShow\"", L"!insertmacro MUI_PAGE_DIRECTORY"},
                              {}, {L"Function \"DirShow\"", L"FunctionEnd"}),

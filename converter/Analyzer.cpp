@@ -845,10 +845,10 @@ void TRewrite::MainPass()
              T.R.ChangeUIInserted = true;
              T.Skip = 3;
          }},
-        // The block goes before the first section command outside functions
-        // and macros ("SectionSetFlags" in .onInit): a line that only names the
-        // word, as !include "Sections.nsh" does, may stand before "Unicode" or
-        // "SetCompressor", which no section may precede.
+        // The block goes before the first line outside functions and macros
+        // ("SectionSetFlags" in .onInit) that may open a section, so that it
+        // stands with the script's sections; a line that only names the word
+        // (!include "Sections.nsh", a define) is no such line.
         {[](TTurn& T) {
              return !T.R.InitSectionInserted && !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, Section) &&
                     T.R.OpensSectionCommand(T.Pos) && !T.R.InFunction && !T.R.InMacro;

@@ -455,7 +455,14 @@ private:
     {
         static const TKey K(InstallerPageMacros[3]);
         for (int I = 0; I < Count() && !StartMenu; ++I) StartMenu = Has(I, K);
+        for (int I = 0; I < Count() && !MuiInstallOptions; ++I) MuiInstallOptions = UsesMuiInstallOptions(I);
     }
+    bool UsesMuiInstallOptions(int I) const
+    {
+        static const TKey M(keyword::InsertMacro);
+        return !Comment(I) && Has(I, M) && ::HasCase(Text(I), MuiIoMacro);
+    }
+    static inline const TKey MuiIoMacro{L"MUI_INSTALLOPTIONS_"};
 
     // Step 2.
     void InsertHeader(const std::wstring& FileName)
@@ -494,6 +501,13 @@ private:
         H.push_back(L"; Included file with Lumora functions");
         H.push_back(skin::FunctionsIncludeLine);
         H.push_back(L" ");
+        // Modern UI 2 refuses the InstallOptions macros of Modern UI 1; their
+        // own header has the same macros without "MUI_" (renamed in the main pass).
+        if (MuiInstallOptions) {
+            H.push_back(L"; InstallOptions macros, formerly of Modern UI");
+            H.push_back(L"!include \"InstallOptions.nsh\"");
+            H.push_back(L" ");
+        }
         for (size_t I = 0; I < H.size(); ++I) Lines.InsertOwn(static_cast<int>(I), H[I]);
     }
 
@@ -777,6 +791,7 @@ private:
     TAnalyzer& An;
     TScriptLines& Lines;
     bool StartMenu = false;
+    bool MuiInstallOptions = false;
     bool Uninstaller = false;
     std::array<std::wstring, 5> InstallerShow, UninstallerShow;
     bool InstallerEndSeen = false, UninstallerEndSeen = false;
@@ -875,6 +890,10 @@ void TRewrite::MainPass()
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, WriteUninstaller); },
          [](TTurn& T) { T.R.Uninstaller = true; }},
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, ReserveIo); }, Blank},
+        {[](TTurn& T) { return T.R.UsesMuiInstallOptions(T.Pos); },
+         [](TTurn& T) {
+             T.R.Lines.Put(T.Pos, ReplaceCase(T.R.Lines.Full(T.Pos), L"MUI_INSTALLOPTIONS_", L"INSTALLOPTIONS_"));
+         }},
     };
 
     for (int Pos = 0; Pos < Count();) {

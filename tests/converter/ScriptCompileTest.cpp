@@ -232,6 +232,7 @@ struct TCompileCase {
     std::vector<std::wstring> Script;
     std::wstring Uid; // empty: the identifier the wizard builds
     std::function<void(const TOutcome&)> Check;
+    std::vector<std::pair<std::string, std::string>> Companions = {}; // files beside it: name, bytes
 };
 
 const std::wstring Foreign = L"Caf\u00e9 \u00dcn\u00ef \u65e5\u672c";
@@ -338,6 +339,29 @@ std::vector<TCompileCase> CompileCases()
                      EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"Section \"\" Section00")) + 6],
                                L"Section \"Dummy Section\" SecDummy");
                  }});
+    // A Modern UI 1 script with an InstallOptions page: Modern UI 2 refuses
+    // the old macros, InstallOptions' own header has them without "MUI_".
+    C.push_back({"ModernUI1InstallOptionsPage", "Basic.nsi", TTextEncoding::Ansi,
+                 {L"; MUI 1.67 compatible ------", L"!include \"MUI.nsh\"", L"Name \"Old\"", L"OutFile \"old.exe\"",
+                  L"InstallDir \"$PROGRAMFILES\\Old\"", L"XPStyle on", L"SetCompressor bzip2",
+                  L"!insertmacro MUI_PAGE_WELCOME", L"Page custom Options", L"!insertmacro MUI_PAGE_DIRECTORY",
+                  L"!insertmacro MUI_PAGE_INSTFILES", L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ConfirmShow",
+                  L"!insertmacro MUI_UNPAGE_CONFIRM", L"!insertmacro MUI_UNPAGE_INSTFILES",
+                  L"!insertmacro MUI_LANGUAGE \"English\"", L"!insertmacro MUI_RESERVEFILE_INSTALLOPTIONS",
+                  L"ReserveFile \"options.ini\"", L"; MUI end ------", L"Function .onInit",
+                  L"  !insertmacro MUI_INSTALLOPTIONS_EXTRACT \"options.ini\"", L"FunctionEnd", L"Function Options",
+                  L"  !insertmacro MUI_HEADER_TEXT \"Options\" \"Choose\"",
+                  L"  !insertmacro MUI_INSTALLOPTIONS_DISPLAY \"options.ini\"", L"FunctionEnd",
+                  L"Function un.ConfirmShow", L"FunctionEnd", L"Section \"Main\" SEC01", L"  SetOutPath \"$INSTDIR\"",
+                  L"  WriteUninstaller \"$INSTDIR\\uninst.exe\"", L"SectionEnd", L"Section Uninstall",
+                  L"  Delete \"$INSTDIR\\uninst.exe\"", L"SectionEnd"},
+                 L"", [](const TOutcome& O) {
+                     EXPECT_GE(O.Index(L"  !insertmacro INSTALLOPTIONS_DISPLAY \"options.ini\""), 0);
+                     EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"Function un.ConfirmShow")) + 2], L"  Call un.LumoraRedraw");
+                     EXPECT_NE(O.Include.find(L"\r\nSetCompressor bzip2\r\n"), std::wstring::npos);
+                 },
+                 {{"options.ini", "[Settings]\r\nNumFields=1\r\n[Field 1]\r\nType=Label\r\nText=Hi\r\nLeft=0\r\n"
+                                  "Right=-1\r\nTop=0\r\nBottom=10\r\n"}}});
     C.push_back({"QuotedShowFunction", "Basic.nsi", TTextEncoding::Ansi,
                  BasicScript({}, {L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW \"DirShow\"", L"!insertmacro MUI_PAGE_DIRECTORY"},
                              {}, {L"Function \"DirShow\"", L"FunctionEnd"}),
@@ -361,6 +385,8 @@ TEST_P(ConvertFixture, ConvertsCompilesAndKeepsWhatMakensisReports)
     const TCompileCase& C = GetParam();
     TTempDir Dir;
     fs::copy_file(fs::path(LUMORA_SOURCE_DIR) / "tests/converter/fixtures/license.txt", Dir.Path() / "license.txt");
+    for (const auto& [Name, Bytes] : C.Companions)
+        ASSERT_TRUE(platform::WriteFileBytes(Wide(Dir.Path() / Name), Bytes));
     const fs::path Script = Dir.Path() / C.File;
     ASSERT_TRUE(platform::WriteFileBytes(Wide(Script), EncodeText(JoinLines(C.Script), C.Encoding)));
     TBuild Before = Compile(Dir.Path(), C.File);
@@ -372,7 +398,7 @@ TEST_P(ConvertFixture, ConvertsCompilesAndKeepsWhatMakensisReports)
     TAnalyzer A;
     TResultCode R = TResultCode::OK;
     ASSERT_FALSE(A.QuickAnalyze(Lines, R));
-    ASSERT_EQ(R, TResultCode::OK);
+    ASSERT_TRUE(R == TResultCode::OK || R == TResultCode::Used_INSTALLOPTIONS); // the latter only warns
     A.GenerateLMUID(Lines);
     if (!C.Uid.empty()) A.LMP_UID = C.Uid;
     A.IsConvert = true;

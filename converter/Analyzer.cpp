@@ -836,7 +836,12 @@ void TRewrite::MainPass()
              T.R.An.MuiUnIcon = T.R.SymbolValue(T.Pos, UnIcon.Text);
              T.R.DeleteLine(T.Pos);
          }},
-        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.Has(T.Pos, XPStyle); }, Delete},
+        // The command goes (the Change-UI block sets it); a line that only
+        // names it, in a string or a define, stays.
+        {[](TTurn& T) {
+             return !T.R.Comment(T.Pos) && T.R.Has(T.Pos, XPStyle) && FirstWord(T.R.Upper(T.Pos)) == L"XPSTYLE";
+         },
+         Delete},
         {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, CheckBox) != std::wstring_view::npos; },
          [](TTurn& T) {
              T.R.An.LicenseCheckBOx = true;

@@ -297,7 +297,8 @@ std::vector<TCompileCase> CompileCases()
                      }});
     C.push_back({"PerFileCompression", "Basic.nsi", TTextEncoding::Ansi,
                  BasicScript({L"SetCompressor /SOLID lzma", L"SetCompress auto", L"; SetCompressor bzip2"}, {},
-                             {L"  DetailPrint \"SetCompressor lzma\"", L"  SetCompress off", L"  File \"Basic.nsi\"",
+                             {L"  DetailPrint \"SetCompressor lzma\"", L"  DetailPrint \"XPStyle on\"",
+                              L"  SetCompress off", L"  File \"Basic.nsi\"",
                               L"  SetCompress auto"}),
                  L"", [](const TOutcome& O) {
                      EXPECT_NE(O.Include.find(L"\r\nSetCompressor /SOLID lzma\r\n"), std::wstring::npos);
@@ -306,7 +307,8 @@ std::vector<TCompileCase> CompileCases()
                      EXPECT_GE(O.Index(L"; SetCompressor bzip2"), 0);
                      const int Section = O.Index(L"Section \"Dummy Section\" SecDummy");
                      const int End = O.Index(L"SectionEnd", Section);
-                     for (const wchar_t* L : {L"  DetailPrint \"SetCompressor lzma\"", L"  SetCompress off",
+                     for (const wchar_t* L : {L"  DetailPrint \"SetCompressor lzma\"", L"  DetailPrint \"XPStyle on\"",
+                                              L"  SetCompress off",
                                               L"  SetCompress auto"}) {
                          const int At = O.Index(L, Section);
                          EXPECT_TRUE(At > Section && At < End) << platform::WideToUtf8(L);

@@ -85,6 +85,14 @@ size_t DefinedSymbolPos(std::wstring_view UpperLine, std::wstring_view UpperSymb
     }
 }
 
+// A word without the quotes around it ("Name", 'Name' or `Name`).
+std::wstring_view UnquotedWord(std::wstring_view W)
+{
+    if (W.size() >= 2 && (W.front() == L'"' || W.front() == L'\'' || W.front() == L'`') && W.back() == W.front())
+        return W.substr(1, W.size() - 2);
+    return W;
+}
+
 std::wstring Unquote(std::wstring_view S)
 {
     if (S.empty()) return {};
@@ -330,10 +338,12 @@ public:
 
     void Run(const std::wstring& FileName)
     {
+        Lines.ClearOwnMarks(); // what an earlier call wrote is script text now
         ScanStartMenu();
         InsertHeader(FileName);
         InstallerShow.fill(L"-");
         UninstallerShow.fill(L"-");
+        MoveCompressorLines();
         MainPass();
         InsertSplash();
         AppendEndFunctions();
@@ -346,17 +356,27 @@ public:
     }
 
 private:
-    // Reading the line list.
+    // Reading the line list. The lines the rewrite wrote itself read as
+    // empty, so that no later rule takes them for the script's own (a script
+    // named MySections.nsi has its include line hold "Section").
     int Count() const { return Lines.Count(); }
-    std::wstring_view Text(int I) const { return Lines.Read(I); }
-    std::wstring_view Upper(int I) const { return Lines.ReadUpper(I); }
+    std::wstring_view Text(int I) const { return Lines.IsOwn(I) ? std::wstring_view() : Lines.Read(I); }
+    std::wstring_view Upper(int I) const { return Lines.IsOwn(I) ? std::wstring_view() : Lines.ReadUpper(I); }
+    void AddOwn(std::wstring S) { Lines.InsertOwn(Lines.Count(), std::move(S)); }
     bool Has(int I, const TKey& K) const { return HasUpper(Upper(I), K); }
     bool HasCase(int I, const TKey& K) const { return ::HasCase(Text(I), K); }
     bool Comment(int I) const { return IsCommentLine(Text(I)); }
     bool CommentWith(int I, const TKey& K) const { return Comment(I) && Has(I, K); }
-    std::wstring SymbolValue(int I, const TKey& Symbol) const
+    // The value after a symbol, read from the whole line with its parts.
+    std::wstring SymbolValue(int I, std::wstring_view Symbol) const
     {
-        return An.GetSymbolFromLine(Lines, std::wstring(Text(I)), std::wstring(Symbol.Text));
+        if (!GoesOn(I)) return An.GetSymbolFromLine(Lines, std::wstring(Text(I)), std::wstring(Symbol));
+        std::wstring Line = Lines.Full(I);
+        for (int J = I; GoesOn(J) && J + 1 < Count(); ++J) {
+            Line.pop_back();
+            Line += Lines.Full(J + 1);
+        }
+        return An.GetSymbolFromLine(Lines, Line, std::wstring(Symbol));
     }
     bool InsertMacro(int I, const TKey& Macro) const
     {
@@ -374,18 +394,60 @@ private:
     {
         return DefineLine(I, Symbol) ? DefinedSymbolPos(Upper(I), Symbol.Upper) : std::wstring_view::npos;
     }
+    // A line that may open a section: a section command (Section,
+    // SectionGroup, ...), a macro that does (${MementoSection}) or an
+    // inserted macro.
+    bool OpensSectionCommand(int I) const
+    {
+        auto W = FirstWord(Upper(I));
+        return W.find(L"SECTION") != std::wstring_view::npos || W == L"!INSERTMACRO";
+    }
     // A line that opens a function, as NSIS reads it; a comment or a
     // "FunctionEnd ; .onInit" does not.
     bool OpensFunction(int I) const { return FirstWord(Upper(I)) == L"FUNCTION"; }
+    // The name matches with or without its quotes: makensis takes Function "DirShow".
     bool OpensFunctionNamed(int I, const std::wstring& UpperName) const
     {
         size_t Pos = 0;
         auto U = Upper(I);
-        return WordAt(U, Pos) == L"FUNCTION" && WordAt(U, Pos) == UpperName;
+        return WordAt(U, Pos) == L"FUNCTION" && UnquotedWord(WordAt(U, Pos)) == UnquotedWord(UpperName);
     }
+    // A line that ends in a backslash goes on in the next one, as makensis
+    // reads it: lines go in after the whole of such a line, rules take the
+    // parts after the first for no line of their own, and a line that goes
+    // goes with its parts.
+    bool GoesOn(int I) const
+    {
+        const std::wstring& L = Lines.Full(I);
+        return !Lines.IsOwn(I) && !L.empty() && L.back() == L'\\';
+    }
+    bool IsContinuation(int I) const { return I > 0 && GoesOn(I - 1); }
+    int After(int I) const
+    {
+        while (I + 1 < Count() && GoesOn(I)) ++I;
+        return I + 1;
+    }
+    void DropParts(int I)
+    {
+        for (bool More = GoesOn(I); More && I + 1 < Count();) {
+            More = GoesOn(I + 1);
+            Lines.Delete(I + 1);
+        }
+    }
+    void DeleteLine(int I)
+    {
+        DropParts(I);
+        Lines.Delete(I);
+    }
+    void ReplaceLine(int I, std::wstring Text)
+    {
+        DropParts(I);
+        Lines.Put(I, std::move(Text));
+    }
+
     void InsertLines(int At, std::initializer_list<std::wstring> L)
     {
-        for (const auto& S : L) Lines.Insert(At++, S);
+        for (const auto& S : L) Lines.InsertOwn(At++, S);
     }
 
     // Step 1.
@@ -393,7 +455,14 @@ private:
     {
         static const TKey K(InstallerPageMacros[3]);
         for (int I = 0; I < Count() && !StartMenu; ++I) StartMenu = Has(I, K);
+        for (int I = 0; I < Count() && !MuiInstallOptions; ++I) MuiInstallOptions = UsesMuiInstallOptions(I);
     }
+    bool UsesMuiInstallOptions(int I) const
+    {
+        static const TKey M(keyword::InsertMacro);
+        return !Comment(I) && Has(I, M) && ::HasCase(Text(I), MuiIoMacro);
+    }
+    static inline const TKey MuiIoMacro{L"MUI_INSTALLOPTIONS_"};
 
     // Step 2.
     void InsertHeader(const std::wstring& FileName)
@@ -432,7 +501,14 @@ private:
         H.push_back(L"; Included file with Lumora functions");
         H.push_back(skin::FunctionsIncludeLine);
         H.push_back(L" ");
-        for (size_t I = 0; I < H.size(); ++I) Lines.Insert(static_cast<int>(I), H[I]);
+        // Modern UI 2 refuses the InstallOptions macros of Modern UI 1; their
+        // own header has the same macros without "MUI_" (renamed in the main pass).
+        if (MuiInstallOptions) {
+            H.push_back(L"; InstallOptions macros, formerly of Modern UI");
+            H.push_back(L"!include \"InstallOptions.nsh\"");
+            H.push_back(L" ");
+        }
+        for (size_t I = 0; I < H.size(); ++I) Lines.InsertOwn(static_cast<int>(I), H[I]);
     }
 
     // Step 3: the main pass, one turn per position; see the table below.
@@ -447,6 +523,39 @@ private:
     };
 
     void MainPass();
+
+    // The script's compressor goes to the graphics include: lines whose first
+    // word is SetCompressor or SetCompressorDictSize. SetCompress (per file)
+    // and the word in a string or a comment stay where they are. Only lines
+    // whose meaning the move keeps go: at the top level, outside conditionals
+    // and macros, with no reference to a define of the script, not continued,
+    // and never past a compressor line that has to stay.
+    void MoveCompressorLines()
+    {
+        int Depth = 0;
+        bool Moving = true, Continued = false;
+        for (int I = 0; I < Count(); ++I) {
+            auto U = Upper(I);
+            const bool WasContinued = Continued;
+            Continued = !U.empty() && U.back() == L'\\';
+            if (WasContinued || Comment(I)) continue;
+            auto W = FirstWord(U);
+            if (W == L"!IF" || W == L"!IFDEF" || W == L"!IFNDEF" || W == L"!IFMACRODEF" || W == L"!IFMACRONDEF" ||
+                W == L"!MACRO")
+                ++Depth;
+            else if ((W == L"!ENDIF" || W == L"!MACROEND") && Depth > 0)
+                --Depth;
+            if (W != L"SETCOMPRESSOR" && W != L"SETCOMPRESSORDICTSIZE") continue;
+            const std::wstring& Line = Lines.Full(I);
+            const size_t Start = Line.find_first_not_of(L" \t");
+            const std::wstring Word = Line.substr(Start, Line.find_first_of(L" \t", Start) - Start);
+            Moving = Moving && Depth == 0 && !Continued && Line.find(L"${") == std::wstring::npos &&
+                     (Word == L"SetCompressor" || Word == L"SetCompressorDictSize");
+            if (!Moving) continue;
+            An.CompressorLines.push_back(Line.substr(Start));
+            Lines.Put(I, L" ");
+        }
+    }
     void TrackNesting(int I)
     {
         auto W = FirstWord(Upper(I));
@@ -463,16 +572,16 @@ private:
         static const TKey OnInit(keyword::OnInit), UnOnInit(keyword::UnOnInit);
         for (int I = 0; I < Count(); ++I) {
             if (OpensFunction(I) && Has(I, OnInit) && !Has(I, UnOnInit)) {
-                int At = I + 1;
-                for (const wchar_t* S : skin::SplashBlock) Lines.Insert(At++, S);
+                int At = After(I);
+                for (const wchar_t* S : skin::SplashBlock) Lines.InsertOwn(At++, S);
                 return;
             }
         }
-        Lines.Add(L" ");
-        Lines.Add(L"Function .onInit");
-        for (const wchar_t* S : skin::SplashBlock) Lines.Add(S);
-        Lines.Add(L"FunctionEnd");
-        Lines.Add(L" ");
+        AddOwn(L" ");
+        AddOwn(L"Function .onInit");
+        for (const wchar_t* S : skin::SplashBlock) AddOwn(S);
+        AddOwn(L"FunctionEnd");
+        AddOwn(L" ");
     }
 
     // Step 5.
@@ -483,32 +592,45 @@ private:
                                           std::wstring(L"  ; Unloading of Lumora plugin"),
                                           std::wstring(skin::UnInitButtonsLine), std::wstring(L"FunctionEnd"),
                                           std::wstring(L" ")})
-                Lines.Add(S);
+                AddOwn(S);
         };
         if (!InstallerEndSeen) Append(L".onGUIEnd");
         if (!UninstallerEndSeen) Append(L"un.onGUIEnd");
     }
 
-    // Step 6. The show-function define of a page may stand above its page
-    // macro among the page's other settings, not only directly above it; a
-    // second define there would not compile. Modern UI consumes the define at
-    // the next Modern UI page macro, so the look upwards passes over comments,
-    // blank lines, other compiler commands and plain pages, and stops at
-    // anything else.
-    bool PassesShowDefine(int Q) const
+    // Step 6. Modern UI takes the show-function define at the next page
+    // macro, so a page's own define is the nearest one above it, wherever it
+    // stands after the page macro before (other settings, variables, comments,
+    // plain pages in between); a second define there would not compile.
+    static bool IsPageMacroName(std::wstring_view UpperName)
     {
-        if (Comment(Q) || TrimView(Text(Q)).empty()) return true;
-        auto W = FirstWord(Upper(Q));
-        if (W == L"!INSERTMACRO") return false;
-        return W.front() == L'!' || W == L"PAGE" || W == L"UNINSTPAGE";
+        for (std::wstring_view P : {L"MUI_PAGE_", L"MUI_UNPAGE_", L"MULTIUSER_PAGE_", L"MULTIUSER_UNPAGE_"})
+            if (UpperName.substr(0, P.size()) == P) return true;
+        return false;
+    }
+
+    // A line that declares a page that takes the define (a Modern UI page or
+    // the multi-user mode page).
+    bool DeclaresPage(int Q) const
+    {
+        if (Comment(Q)) return false;
+        size_t Pos = 0;
+        auto U = Upper(Q);
+        if (WordAt(U, Pos) != L"!INSERTMACRO") return false;
+        return IsPageMacroName(UnquotedWord(WordAt(U, Pos)));
     }
 
     int FindShowDefine(int P) const
     {
         static const TKey Show(keyword::CustomFunctionShow);
         for (int Q = P - 1; Q >= 0; --Q) {
-            if (DefineLine(Q, Show)) return Q;
-            if (!PassesShowDefine(Q)) break;
+            if (DeclaresPage(Q)) break;
+            if (Comment(Q)) continue;
+            size_t Pos = 0;
+            auto U = Upper(Q);
+            auto W = WordAt(U, Pos);
+            if (W == L"!UNDEF" && WordAt(U, Pos) == Show.Upper) break; // no define in force
+            if (DefinesExactly(Q, Show) != std::wstring_view::npos) return Q;
         }
         return -1;
     }
@@ -523,9 +645,9 @@ private:
                     if (!InsertMacro(P, Macros[K])) continue;
                     int Q = FindShowDefine(P);
                     if (Q >= 0)
-                        List[K] = An.GetSymbolFromLine(Lines, std::wstring(Text(Q)), std::wstring(Show.Text));
+                        List[K] = SymbolValue(Q, Show.Text);
                     else if (Uninstaller || K != 3)
-                        Lines.Insert(P, std::wstring(L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW ") +
+                        Lines.InsertOwn(P, std::wstring(L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW ") +
                                             (Uninstaller ? skin::UnRedraw : skin::Redraw));
                     return;
                 }
@@ -542,7 +664,7 @@ private:
         static const TKey A(keyword::SectionUninstallQuoted), B(keyword::SectionUninstall);
         for (int P = Count() - 1; P >= 20; --P) {
             if ((Has(P, A) || Has(P, B)) && !Comment(P)) {
-                InsertLines(P + 1, {L"  ; Initialization of Uninstall page", skin::InitInstallPageLine, L"   "});
+                InsertLines(After(P), {L"  ; Initialization of Uninstall page", skin::InitInstallPageLine, L"   "});
                 return;
             }
         }
@@ -556,7 +678,7 @@ private:
         if (U.empty()) return;
         for (int I = 0; I < Count(); ++I) {
             if (!Comment(I) && OpensFunctionNamed(I, U)) {
-                InsertLines(I + 1, {L"  # Call LumoraRedraw to redraw this page",
+                InsertLines(After(I), {L"  # Call LumoraRedraw to redraw this page",
                                     Uninstaller ? L"  Call un.LumoraRedraw" : L"  Call LumoraRedraw", L" "});
                 return;
             }
@@ -578,9 +700,9 @@ private:
             End(keyword::DescriptionEnd);
         for (int P = Count() - 1; P >= 20; --P) {
             if (!InsertMacro(P, Begin)) continue;
-            Lines.Put(P, skin::DescriptionBeginLine);
+            ReplaceLine(P, skin::DescriptionBeginLine);
             int At = P + 1;
-            for (const wchar_t* S : skin::DescriptionLines) Lines.Insert(At++, S);
+            for (const wchar_t* S : skin::DescriptionLines) Lines.InsertOwn(At++, S);
             break;
         }
         for (int P = Count() - 1; P >= 20; --P)
@@ -588,8 +710,8 @@ private:
                 Lines.Put(P, ReplaceCase(Lines.Full(P), keyword::DescriptionText, keyword::LumoraDescriptionText));
         for (int P = Count() - 1; P >= 20; --P) {
             if (!InsertMacro(P, End)) continue;
-            Lines.Put(P, skin::DescriptionEndLine);
-            Lines.Insert(P, skin::DescriptionHideLine);
+            ReplaceLine(P, skin::DescriptionEndLine);
+            Lines.InsertOwn(P, skin::DescriptionHideLine);
             break;
         }
     }
@@ -616,8 +738,8 @@ private:
     {
         int J = FindPop(From);
         if (J < 0) return;
-        std::wstring V = An.GetSymbolFromLine(Lines, std::wstring(Text(J)), keyword::Pop);
-        InsertLines(J + 1, {First + V, L" "});
+        std::wstring V = SymbolValue(J, keyword::Pop);
+        InsertLines(After(J), {First + V, L" "});
     }
 
     void RedrawDialogControls()
@@ -649,8 +771,8 @@ private:
         }};
         for (int P = Count() - 1; P >= 1; --P) {
             if (Has(P, Show) && !Comment(P)) {
-                Lines.Insert(P, L"  # Put this macro before EACH calling nsDialogs::Show to draw background properly");
-                Lines.Insert(P + 1, L"  ${LumoraRedrawnsDialogsPage}");
+                Lines.InsertOwn(P, L"  # Put this macro before EACH calling nsDialogs::Show to draw background properly");
+                Lines.InsertOwn(P + 1, L"  ${LumoraRedrawnsDialogsPage}");
             }
             if (!StartMenu || Comment(P)) continue;
             for (const auto& [Name, Skinned] : Names) {
@@ -669,6 +791,7 @@ private:
     TAnalyzer& An;
     TScriptLines& Lines;
     bool StartMenu = false;
+    bool MuiInstallOptions = false;
     bool Uninstaller = false;
     std::array<std::wstring, 5> InstallerShow, UninstallerShow;
     bool InstallerEndSeen = false, UninstallerEndSeen = false;
@@ -685,11 +808,11 @@ void TRewrite::MainPass()
         UnIcon(keyword::MuiUnIcon), XPStyle(keyword::XPStyle), CheckBox(keyword::LicenseCheckBox),
         Radio(keyword::LicenseRadioButtons), Section(keyword::Section),
         OnGUIEnd(keyword::OnGUIEnd), UnOnGUIEnd(keyword::UnOnGUIEnd), WriteUninstaller(keyword::WriteUninstaller),
-        ReserveIo(keyword::ReserveFileInstallOptions), SetCompress(keyword::SetCompress);
+        ReserveIo(keyword::ReserveFileInstallOptions);
     static const auto PageMacros = MakeKeys(InstallerPageMacros);
 
-    static const auto Delete = +[](TTurn& T) { T.R.Lines.Delete(T.Pos); };
-    static const auto Blank = +[](TTurn& T) { T.R.Lines.Put(T.Pos, L" "); };
+    static const auto Delete = +[](TTurn& T) { T.R.DeleteLine(T.Pos); };
+    static const auto Blank = +[](TTurn& T) { T.R.ReplaceLine(T.Pos, L" "); };
 
     static const TMainTest Tests[] = {
         {[](TTurn& T) { return T.R.Has(T.Pos, Mui167); }, Delete},
@@ -705,24 +828,29 @@ void TRewrite::MainPass()
         // defines of exactly these symbols move, not MUI_LICENSEPAGE_CHECKBOX_TEXT.
         {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, Icon) != std::wstring_view::npos; },
          [](TTurn& T) {
-             T.R.An.MuiIcon = T.R.SymbolValue(T.Pos, Icon);
-             T.R.Lines.Delete(T.Pos);
+             T.R.An.MuiIcon = T.R.SymbolValue(T.Pos, Icon.Text);
+             T.R.DeleteLine(T.Pos);
          }},
         {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, UnIcon) != std::wstring_view::npos; },
          [](TTurn& T) {
-             T.R.An.MuiUnIcon = T.R.SymbolValue(T.Pos, UnIcon);
-             T.R.Lines.Delete(T.Pos);
+             T.R.An.MuiUnIcon = T.R.SymbolValue(T.Pos, UnIcon.Text);
+             T.R.DeleteLine(T.Pos);
          }},
-        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.Has(T.Pos, XPStyle); }, Delete},
+        // The command goes (the Change-UI block sets it); a line that only
+        // names it, in a string or a define, stays.
+        {[](TTurn& T) {
+             return !T.R.Comment(T.Pos) && T.R.Has(T.Pos, XPStyle) && FirstWord(T.R.Upper(T.Pos)) == L"XPSTYLE";
+         },
+         Delete},
         {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, CheckBox) != std::wstring_view::npos; },
          [](TTurn& T) {
              T.R.An.LicenseCheckBOx = true;
-             T.R.Lines.Put(T.Pos, L" ");
+             T.R.ReplaceLine(T.Pos, L" ");
          }},
         {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, Radio) != std::wstring_view::npos; },
          [](TTurn& T) {
              T.R.An.LicenseRadiobuttons = true;
-             T.R.Lines.Put(T.Pos, L" ");
+             T.R.ReplaceLine(T.Pos, L" ");
          }},
         // A "Unicode true" line stays as it is: the skin's plug-in is a Unicode
         // one and the installer keeps its character set.
@@ -733,15 +861,17 @@ void TRewrite::MainPass()
              return false;
          },
          [](TTurn& T) {
-             T.R.InsertLines(T.Pos + 1, {L"; UI for Installer and Uninstaller", L"${LumoraChangeUI}", L"XPStyle on"});
+             T.R.InsertLines(T.R.After(T.Pos), {L"; UI for Installer and Uninstaller", L"${LumoraChangeUI}", L"XPStyle on"});
              T.R.ChangeUIInserted = true;
              T.Skip = 3;
          }},
-        // Sections cannot open inside a function or a macro ("SectionSetFlags"
-        // in .onInit); the block goes before the first line outside them.
+        // The block goes before the first line outside functions and macros
+        // ("SectionSetFlags" in .onInit) that may open a section, so that it
+        // stands with the script's sections; a line that only names the word
+        // (!include "Sections.nsh", a define) is no such line.
         {[](TTurn& T) {
              return !T.R.InitSectionInserted && !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, Section) &&
-                    !T.R.InFunction && !T.R.InMacro;
+                    T.R.OpensSectionCommand(T.Pos) && !T.R.InFunction && !T.R.InMacro;
          },
          [](TTurn& T) {
              T.R.InsertLines(T.Pos, {L"; Invisible section - required for proper initialization, do not delete this "
@@ -754,33 +884,26 @@ void TRewrite::MainPass()
              return T.R.OpensFunction(T.Pos) && T.R.Has(T.Pos, OnGUIEnd) && !T.R.Has(T.Pos, UnOnGUIEnd);
          },
          [](TTurn& T) {
-             T.R.InsertLines(T.Pos + 1, {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
+             T.R.InsertLines(T.R.After(T.Pos), {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
              T.R.InstallerEndSeen = true;
          }},
         {[](TTurn& T) { return T.R.OpensFunction(T.Pos) && T.R.Has(T.Pos, UnOnGUIEnd); },
          [](TTurn& T) {
-             T.R.InsertLines(T.Pos + 1, {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
+             T.R.InsertLines(T.R.After(T.Pos), {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
              T.R.UninstallerEndSeen = true;
          }},
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, WriteUninstaller); },
          [](TTurn& T) { T.R.Uninstaller = true; }},
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, ReserveIo); }, Blank},
-        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, SetCompress); },
+        {[](TTurn& T) { return T.R.UsesMuiInstallOptions(T.Pos); },
          [](TTurn& T) {
-             // Only the commands themselves are kept; any other line that names them just goes.
-             const std::wstring& Line = T.R.Lines.Full(T.Pos);
-             const auto Start = Line.find_first_not_of(L" \t");
-             const auto End = Line.find_first_of(L" \t", Start);
-             const std::wstring Word = Start == std::wstring::npos ? L"" : Line.substr(Start, End - Start);
-             if (Word == L"SetCompress" || Word == L"SetCompressor" || Word == L"SetCompressorDictSize")
-                 T.R.An.CompressorLines.push_back(Line.substr(Start));
-             T.R.Lines.Put(T.Pos, L" ");
+             T.R.Lines.Put(T.Pos, ReplaceCase(T.R.Lines.Full(T.Pos), L"MUI_INSTALLOPTIONS_", L"INSTALLOPTIONS_"));
          }},
     };
 
     for (int Pos = 0; Pos < Count();) {
         TTurn T{*this, Pos};
-        if (!Comment(Pos) && !IsEmptyLine(Text(Pos))) {
+        if (!Comment(Pos) && !IsEmptyLine(Text(Pos)) && !IsContinuation(Pos)) {
             for (const auto& Test : Tests)
                 if (T.Pos < Count() && Test.When(T)) Test.Do(T);
         }

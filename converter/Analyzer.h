@@ -101,9 +101,13 @@ public:
     bool IsConvert = false;
     std::wstring MuiIcon;
     std::wstring MuiUnIcon;
-    // The compression commands the rewrite blanked, without their indentation,
-    // in script order, so that the graphics include can set them again.
+    // The compressor lines the rewrite moved out of the script (SetCompressor,
+    // SetCompressorDictSize), without their indentation, in script order, so
+    // that the graphics include sets them again.
     std::vector<std::wstring> CompressorLines;
+    // What the graphics include is written in; the run that saves the script
+    // sets it so that the include follows the script (ScriptEncodings).
+    TTextEncoding IncludeEncoding = TTextEncoding::Ansi;
 
     bool Analyze(const TScriptLines& SourceData, TResultCode& ResultCode);
     bool UpdateFile(const std::wstring& FileName, TScriptLines& SourceData, TResultCode& ResultCode);
@@ -135,6 +139,6 @@ private:
     int MUInshLine = -1;
 };
 
-// Where ShowResults sends its text; the Windows side sets a message box, the
-// default shows nothing.
+// Where ShowResults sends its text; the library sets it to a message box when
+// it is loaded. Unset, ShowResults shows nothing.
 extern void (*AnalyzerMessageHook)(const std::wstring& Text);

@@ -52,7 +52,23 @@ const std::wstring& TScriptLines::Full(int Index) const
 
 void TScriptLines::Put(int Index, std::wstring Text)
 {
-    if (Valid(Index)) FBuf[Slot(Index)] = MakeLine(std::move(Text));
+    if (!Valid(Index)) return;
+    TLine& L = FBuf[Slot(Index)];
+    const bool Own = L.Own;
+    L = MakeLine(std::move(Text));
+    L.Own = Own;
+}
+
+void TScriptLines::InsertOwn(int Index, std::wstring Text)
+{
+    if (Index < 0 || Index > Count()) return;
+    Insert(Index, std::move(Text));
+    FBuf[Slot(Index)].Own = true;
+}
+
+void TScriptLines::ClearOwnMarks()
+{
+    for (auto& L : FBuf) L.Own = false;
 }
 
 void TScriptLines::MoveGap(size_t Pos)

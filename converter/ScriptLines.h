@@ -30,8 +30,14 @@ public:
     // The whole line, for rewrites that must not shorten it.
     const std::wstring& Full(int Index) const;
 
+    // A replaced line keeps its mark (below).
     void Put(int Index, std::wstring Text);
     void Insert(int Index, std::wstring Text); // Index == Count() appends
+    // A line that a rewrite writes itself carries a mark, so that none of its
+    // own rules takes it for a line of the script.
+    void InsertOwn(int Index, std::wstring Text);
+    bool IsOwn(int Index) const { return Valid(Index) && FBuf[Slot(Index)].Own; }
+    void ClearOwnMarks();
     void Delete(int Index);
     void Add(std::wstring Text) { Insert(Count(), std::move(Text)); }
     void Clear();
@@ -51,6 +57,7 @@ private:
     struct TLine {
         std::wstring Text;
         std::wstring Upper; // of the read part only
+        bool Own = false;
     };
     static TLine MakeLine(std::wstring Text);
     size_t GapSize() const { return FGapEnd - FGapStart; }

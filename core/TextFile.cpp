@@ -79,6 +79,16 @@ std::string EncodeText(const std::wstring& Text, TTextEncoding Encoding)
     return platform::WideToAnsi(Text);
 }
 
+bool FitsAnsi(const std::wstring& Text) { return platform::AnsiToWide(platform::WideToAnsi(Text)) == Text; }
+
+TScriptEncodings ScriptEncodings(TTextEncoding ScriptRead, const std::wstring& ScriptText,
+                                 const std::wstring& IncludeText)
+{
+    if (ScriptRead == TTextEncoding::Ansi && (!FitsAnsi(ScriptText) || !FitsAnsi(IncludeText)))
+        ScriptRead = TTextEncoding::Utf8;
+    return {ScriptRead, ScriptRead == TTextEncoding::Ansi ? TTextEncoding::Ansi : TTextEncoding::Utf8};
+}
+
 std::vector<std::wstring> SplitLines(const std::wstring& Text)
 {
     std::vector<std::wstring> Lines;
@@ -116,5 +126,7 @@ bool LoadTextFile(const std::wstring& Path, std::vector<std::wstring>& Lines, TT
 
 bool SaveTextFile(const std::wstring& Path, const std::vector<std::wstring>& Lines, TTextEncoding Encoding)
 {
-    return platform::WriteFileBytes(Path, EncodeText(JoinLines(Lines), Encoding));
+    const std::wstring Text = JoinLines(Lines);
+    if (Encoding == TTextEncoding::Ansi && !FitsAnsi(Text)) return false;
+    return platform::WriteFileBytes(Path, EncodeText(Text, Encoding));
 }

@@ -4,6 +4,7 @@
 // starts once the load is complete. Every export waits for that thread, so
 // no command runs in a process that is about to end.
 #include "Library.h"
+#include "wizard/UWizard.h"
 #include "win/UtilsWin.h"
 
 namespace {
@@ -30,6 +31,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID Reserved
         DisableThreadLibraryCalls(Instance);
         try {
             UtilsStartup();
+            ConnectAnalyzerMessages();
             if (HasSwitch(L"qued")) {
                 // The thread outlives a FreeLibrary of the host: it holds the module until the process ends.
                 HMODULE Pin = nullptr;

@@ -191,6 +191,9 @@ public:
     void GenerateCode(TStrings& ALines, const std::wstring& AScriptFile);
     void GenerateGraphicsCode(const TAnalyzer& Analyzer, bool bSave, const std::wstring& FilePath,
                               const std::wstring& FileName, const std::wstring& AScriptFile);
+    // The include's lines as GenerateGraphicsCode writes them, so that the run
+    // can choose the encodings of the script and the include together.
+    std::vector<std::wstring> GraphicsIncludeLines(const TAnalyzer& Analyzer, const std::wstring& AScriptFile);
     TImage BackgroundPreview, ButtonsPreview; // scaled pictures of the two fields
 
 private:
@@ -205,7 +208,8 @@ private:
     void ColorEditChange(TEdit& Edit, TPanel& Shape);
     void UpdatePreview(TEdit& Field, TImage& Preview);
     void StartSplicer(const wchar_t* Option, const std::wstring& Background);
-    bool SaveGraphicsInclude(const std::wstring& IncludeFile, const std::vector<std::wstring>& Lines);
+    bool SaveGraphicsInclude(const std::wstring& IncludeFile, const std::vector<std::wstring>& Lines,
+                             TTextEncoding Encoding);
 
 public:
     // ==================================================================== end of page 9
@@ -455,6 +459,11 @@ std::wstring LocalTimeText();
 // The run after the window closed with OK (UWizardRun.cpp).
 // The folder of a script up to its last "\" or ":", and its name less the last four characters.
 void SplitScriptName(const std::wstring& File, std::wstring& Folder, std::wstring& Base);
+// The converter's diagnostic text (ShowResults) goes to a message box; the
+// library connects it when it is loaded.
+void ConnectAnalyzerMessages();
+// The error of a script that includes no Modern UI: it cannot be converted.
+std::wstring ModernUIMissingText();
 // Convert mode: rewrites ScriptFile.FileName, keeping the text as it was as ".bak". A backup
 // that exists already stops it before anything is written; failures are shown in error boxes
 // owned by ParentWnd. ScriptFileName receives the script's path on success.

@@ -5,8 +5,20 @@
 #include "converter/Analyzer.h"
 #include "win/MsgDlg.h"
 #include "converter/ScriptLines.h"
+#include "win/Seam.h"
 
 using namespace UWizard;
+
+std::wstring ModernUIMissingText()
+{
+    return std::wstring(MuiNsh) + L" or \"" + Mui2Nsh + L"\" was not found in the script file!\r\n" +
+           L"Only Modern UI scripts can be converted!";
+}
+
+void ConnectAnalyzerMessages()
+{
+    AnalyzerMessageHook = [](const std::wstring& Text) { ShowMessageBox(nullptr, Text, nullptr, MB_OK); };
+}
 
 void TWizardFrm::SetOpenChecked(bool Checked)
 {
@@ -72,9 +84,7 @@ void TWizardFrm::QuickCheck(const std::wstring& Script)
                        L"Additional convertion of this script may bring unexpected results!",
                    MB_OK | MB_ICONWARNING);
     if (Result == TResultCode::Mui2Missing) {
-        ErrorDlg(std::wstring(MuiNsh) + L" or \"" + Mui2Nsh + L"\" was not found in the script file!\r\n" +
-                     L"Only Modern UI scripts can be converted!",
-                 MB_OK | MB_ICONERROR);
+        ErrorDlg(ModernUIMissingText(), MB_OK | MB_ICONERROR);
         SetOpenChecked(false);
         StaticTextNotOpen.Hide();
         ScriptFile.ConvertMode = enNone;

@@ -322,8 +322,12 @@ void TWizardFrm::StartSplicer(const wchar_t* Option, const std::wstring& Backgro
     Sleep(SplicerPause);
 }
 
-bool TWizardFrm::SaveGraphicsInclude(const std::wstring& IncludeFile, const std::vector<std::wstring>& Lines)
+bool TWizardFrm::SaveGraphicsInclude(const std::wstring& IncludeFile, const std::vector<std::wstring>& Lines,
+                                     TTextEncoding Encoding)
 {
+    const std::wstring Text = JoinLines(Lines);
+    // A character the code page lacks is never written as "?".
+    if (Encoding == TTextEncoding::Ansi && !FitsAnsi(Text)) Encoding = TTextEncoding::Utf8;
     if (platform::FileExists(IncludeFile) &&
         ShowMessageBox(Handle(), L"Do you want to overwrite file " + IncludeFile + L"?", L"Confirm",
                        MB_ICONQUESTION | MB_YESNO) != IDYES)
@@ -332,7 +336,7 @@ bool TWizardFrm::SaveGraphicsInclude(const std::wstring& IncludeFile, const std:
     // write never leaves the project without its include.
     std::wstring Temp = IncludeFile + L".tmp";
     for (int N = 1; platform::FileExists(Temp); ++N) Temp = IncludeFile + L".tmp" + std::to_wstring(N);
-    if (!platform::WriteFileBytes(Temp, EncodeText(JoinLines(Lines), TTextEncoding::Ansi))) {
+    if (!platform::WriteFileBytes(Temp, EncodeText(Text, Encoding))) {
         platform::RemoveFile(Temp);
         return false;
     }
@@ -341,6 +345,11 @@ bool TWizardFrm::SaveGraphicsInclude(const std::wstring& IncludeFile, const std:
         return false;
     }
     return true;
+}
+
+std::vector<std::wstring> TWizardFrm::GraphicsIncludeLines(const TAnalyzer& Analyzer, const std::wstring& AScriptFile)
+{
+    return GraphicsCodeLines(GraphicsSettingsOf(*this, Analyzer, AScriptFile));
 }
 
 void TWizardFrm::GenerateGraphicsCode(const TAnalyzer& Analyzer, bool bSave, const std::wstring& FilePath,
@@ -357,7 +366,7 @@ void TWizardFrm::GenerateGraphicsCode(const TAnalyzer& Analyzer, bool bSave, con
     if (!bSave) return;
     bool Saved = false;
     try {
-        Saved = SaveGraphicsInclude(IncludeFile, Lines);
+        Saved = SaveGraphicsInclude(IncludeFile, Lines, Analyzer.IncludeEncoding);
     } catch (...) {
         Saved = false;
     }

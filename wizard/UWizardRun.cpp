@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "converter/Analyzer.h"
+#include "win/MsgDlg.h"
 #include "core/Platform.h"
 #include "core/ScriptBackup.h"
 #include "converter/ScriptLines.h"
@@ -34,6 +35,14 @@ void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName
     if (!Lines.LoadFromFile(File)) throw std::runtime_error("The script cannot be read.");
     auto Analyzer = std::make_unique<TAnalyzer>();
     TResultCode Result = TResultCode::OK;
+    // The script may have changed since it was chosen: one that no longer
+    // includes Modern UI is refused as the choice refuses it, and nothing is written.
+    Analyzer->QuickAnalyze(Lines, Result);
+    if (Result == TResultCode::Mui2Missing) {
+        ErrorDlg(ModernUIMissingText(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    Result = TResultCode::OK;
     Analyzer->Analyze(Lines, Result);
     Analyzer->IsConvert = true;
     if (Result == TResultCode::UnknownError) {
@@ -47,7 +56,13 @@ void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName
     Analyzer->UpdateFile(File, Lines, Result);
     std::wstring Folder, Base;
     SplitScriptName(File, Folder, Base);
-    const TBackupResult Saved = SaveWithBackup(File, EncodeText(Lines.Text(), Lines.Encoding));
+    // The script keeps its encoding unless a text of the run would not fit it;
+    // the include follows the script.
+    const std::wstring Text = Lines.Text();
+    const TScriptEncodings Enc =
+        ScriptEncodings(Lines.Encoding, Text, JoinLines(Frm.GraphicsIncludeLines(*Analyzer, AScriptFile)));
+    Analyzer->IncludeEncoding = Enc.Include;
+    const TBackupResult Saved = SaveWithBackup(File, EncodeText(Text, Enc.Script));
     if (Saved != TBackupResult::Saved) {
         ShowMessageBox(ParentWnd, BackupResultText(Saved, File), nullptr, MB_ICONERROR | MB_OK);
         return;
@@ -68,9 +83,14 @@ void WriteNewScript(TWizardFrm& Frm, std::wstring& ScriptFileName)
     SplitScriptName(File, Folder, Base);
     TAnalyzer Carrier; // only the project identifier travels in it
     Carrier.LMP_UID = Frm.EditLM_UID.Text();
+    // ANSI as a rule; a product name or path the code page lacks makes both
+    // files UTF-8 with a mark instead of losing its characters.
+    const TScriptEncodings Enc =
+        ScriptEncodings(TTextEncoding::Ansi, JoinLines(Lines), JoinLines(Frm.GraphicsIncludeLines(Carrier, AScriptFile)));
+    Carrier.IncludeEncoding = Enc.Include;
     const bool Save = Frm.SaveChk.Checked();
     Frm.GenerateGraphicsCode(Carrier, Save, Folder, Base, AScriptFile);
     if (!Save) return;
-    if (!SaveTextFile(File, Lines)) throw std::runtime_error("The script cannot be saved.");
+    if (!SaveTextFile(File, Lines, Enc.Script)) throw std::runtime_error("The script cannot be saved.");
     ScriptFileName = File;
 }

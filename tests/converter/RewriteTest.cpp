@@ -371,42 +371,112 @@ TEST(RewriteRoundTrip, UnchangedLinesComeBackByteForByteInEachEncoding)
     }
 }
 
-TEST(RewriteRoundTrip, ScriptWithoutModernUIIsRefusedAndLeftUntouched)
+// The quick check reads a script as the wizard loads it, in every encoding:
+// Modern UI counts only when a line includes it.
+TEST(RewriteRoundTrip, ScriptWithoutModernUIIsRefusedInEveryEncoding)
 {
+    const struct {
+        std::vector<std::wstring> Script;
+        TResultCode Expected;
+    } Cases[] = {
+        {{L"Name \"plain\"", L"OutFile \"p.exe\"", L"Section", L"SectionEnd"}, TResultCode::Mui2Missing},
+        {{L"Name \"MUI2.nsh\"", L"  File \"MUI.nsh\"", L"DetailPrint \"!include\""}, TResultCode::Mui2Missing},
+        {{L"; !include \"MUI2.nsh\"", L"Name \"Caf\xE9\""}, TResultCode::OK},
+        {{L"Name \"Caf\xE9\"", L"\t!INCLUDE mui.nsh"}, TResultCode::OK},
+    };
     TTempDir Dir;
-    auto F = Dir.File("plain.nsi");
-    const std::string Bytes = "Name \"plain\"\r\nOutFile \"p.exe\"\r\nSection\r\nSectionEnd\r\n";
-    ASSERT_TRUE(platform::WriteFileBytes(F, Bytes));
-    TScriptLines L;
-    ASSERT_TRUE(L.LoadFromFile(F));
-    TAnalyzer A;
-    TResultCode R = TResultCode::OK;
-    EXPECT_FALSE(A.QuickAnalyze(L, R));
-    EXPECT_EQ(R, TResultCode::Mui2Missing);
-    EXPECT_EQ(ReadBytes(F), Bytes);
+    for (const auto& C : Cases) {
+        for (auto Enc : {TTextEncoding::Ansi, TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE}) {
+            auto F = Dir.File("plain.nsi");
+            ASSERT_TRUE(SaveTextFile(F, C.Script, Enc));
+            TScriptLines L;
+            ASSERT_TRUE(L.LoadFromFile(F));
+            EXPECT_EQ(L.Lines(), C.Script);
+            TAnalyzer A;
+            TResultCode R = TResultCode::AnalyzeInProgress;
+            EXPECT_FALSE(A.QuickAnalyze(L, R));
+            EXPECT_EQ(R, C.Expected) << platform::WideToUtf8(C.Script[0]) << " " << static_cast<int>(Enc);
+        }
+    }
 }
 
-TEST(RewritePages, ShowDefineIsFoundAcrossThePagesOtherSettingsOnly)
+// Modern UI takes a show-function define at the next page macro, so a page's
+// define is found wherever it stands after the page before it, and the
+// rewrite never defines the symbol a second time.
+TEST(RewritePages, ShowDefineIsFoundAnywhereAfterThePageBefore)
 {
     auto C = Convert({
         L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW DirShow",
         L"!ifdef SMALL",
         L"  !define MUI_DIRECTORYPAGE_TEXT_TOP \"small\"",
         L"!endif",
+        L"Var Extra",
+        L"; the directory page",
+        L"",
         L"Page custom Extra",
         L"!insertmacro MUI_PAGE_DIRECTORY",
-        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW Lost",
+        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW \"InstShow\"",
         L"Var NotASetting",
         L"!insertmacro MUI_PAGE_INSTFILES",
+        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW Consumed",
+        L"!insertmacro MUI_PAGE_WELCOME",
+        L"!insertmacro MUI_PAGE_LICENSE x.txt",
+        L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW Undone",
+        L"!undef MUI_PAGE_CUSTOMFUNCTION_SHOW",
+        L"!insertmacro MUI_UNPAGE_CONFIRM",
         L"Function DirShow",
+        L"FunctionEnd",
+        L"Function \"InstShow\"",
+        L"FunctionEnd",
+        L"Function Consumed",
+        L"FunctionEnd",
+        L"Function un.Undone",
         L"FunctionEnd",
     });
     const auto& L = C.Lines;
-    EXPECT_EQ(L.Full(IndexOf(L, L"!insertmacro MUI_PAGE_DIRECTORY") - 1), L"Page custom Extra");
-    EXPECT_EQ(L.Full(IndexOf(L, L"!insertmacro MUI_PAGE_INSTFILES") - 1),
+    EXPECT_EQ(CountOf(L, L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW LumoraRedraw"), 1) << "only the licence page";
+    EXPECT_EQ(L.Full(IndexOf(L, L"!insertmacro MUI_PAGE_LICENSE x.txt") - 1),
               L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW LumoraRedraw")
-        << "a define beyond a line that is no page setting is not this page's";
+        << "the welcome page took the define above it";
+    EXPECT_EQ(L.Full(IndexOf(L, L"!insertmacro MUI_UNPAGE_CONFIRM") - 1),
+              L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.LumoraRedraw")
+        << "a define undone before the page is not in force";
+    EXPECT_EQ(L.Full(IndexOf(L, L"!insertmacro MUI_PAGE_DIRECTORY") - 1), L"Page custom Extra");
+    EXPECT_EQ(L.Full(IndexOf(L, L"!insertmacro MUI_PAGE_INSTFILES") - 1), L"Var NotASetting");
     EXPECT_EQ(L.Full(IndexOf(L, L"Function DirShow") + 2), L"  Call LumoraRedraw");
+    EXPECT_EQ(L.Full(IndexOf(L, L"Function \"InstShow\"") + 2), L"  Call LumoraRedraw") << "a quoted name";
+    EXPECT_EQ(L.Full(IndexOf(L, L"Function Consumed") + 1), L"FunctionEnd");
+    EXPECT_EQ(L.Full(IndexOf(L, L"Function un.Undone") + 1), L"FunctionEnd");
+}
+
+// The header's own lines are never taken for the script's: a file name that
+// holds a keyword of a rule changes nothing but the names in the header.
+TEST(RewriteHeader, AFileNameWithAKeywordIsNotMatchedByTheRules)
+{
+    const std::vector<std::wstring> Script = {
+        L"!include \"MUI2.nsh\"",
+        L"!insertmacro MUI_PAGE_INSTFILES",
+        L"!insertmacro MUI_LANGUAGE \"English\"",
+        L"Section \"Main\"",
+        L"  WriteUninstaller \"$INSTDIR\\u.exe\"",
+        L"SectionEnd",
+        L"Section \"Uninstall\"",
+        L"SectionEnd",
+    };
+    const auto Plain = Convert(Script);
+    for (const wchar_t* Name : {L"MySections", L"XPStyleDemo", L"SetCompressor", L"Function .onGUIEnd", L"MyPage",
+                                L"Section Uninstall", L"MUI_PAGE_STARTMENU", L"MUI_STARTMENU_GETFOLDER",
+                                L"!insertmacro MUI_PAGE_LICENSE", L"nsDialogs--Show Pop", L"MUI end"}) {
+        const std::wstring N(Name);
+        auto C = Convert(Script, false, L"C:\\Proj\\" + N + L".nsi");
+        const int Header = IndexOf(C.Lines, L"!include \"" + N + L".graphics.nsh\"");
+        ASSERT_EQ(Header, 19) << platform::WideToUtf8(N);
+        EXPECT_EQ(C.Lines.Full(Header + 3).find(L"!include \"${NSISDIR}\\Lumora\\"), 0u) << platform::WideToUtf8(N);
+        const int Body = IndexOf(C.Lines, L"!insertmacro MUI_PAGE_INSTFILES");
+        const int PlainBody = IndexOf(Plain.Lines, L"!insertmacro MUI_PAGE_INSTFILES");
+        EXPECT_EQ(Slice(C.Lines, Body, C.Lines.Count() - Body), Slice(Plain.Lines, PlainBody, Plain.Lines.Count() - PlainBody))
+            << platform::WideToUtf8(N);
+    }
 }
 
 TEST(RewriteScans, UpwardScansTakeTheLowestLineAndTheTopmostPageDecides)

@@ -2,11 +2,13 @@
 // UI and nsDialogs examples and our wizard-style fixtures. Native only.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "ConverterTestSupport.h"
+#include "wizard/GraphicsCode.h"
 #include "TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +67,7 @@ std::string Match(const std::string& Log, const char* Pattern)
 TBuild Compile(const fs::path& Dir, const std::string& File)
 {
     fs::path LogFile = Dir / (File + ".log");
-    std::string Cmd = "cd '" + Dir.string() + "' && NSISDIR='" LUMORA_NSISDIR "' makensis -V3 '" + File + "' > '" +
+    std::string Cmd = "cd '" + Dir.string() + "' && NSISDIR='" LUMORA_NSISDIR "' makensis -V4 '" + File + "' > '" +
                       LogFile.string() + "' 2>&1";
     TBuild B;
     B.Rc = std::system(Cmd.c_str());
@@ -83,22 +85,40 @@ TBuild Compile(const fs::path& Dir, const std::string& File)
 
 std::wstring Wide(const fs::path& P) { return platform::Utf8ToWide(P.string()); }
 
-// The graphics include the wizard writes next to a converted script, cut
-// down to what the compile needs.
-void WriteGraphicsInclude(const fs::path& File, const TAnalyzer& A)
+// makensis read a Modern UI include while it compiled.
+bool LoadsModernUI(const TBuild& B)
 {
-    auto Icon = [](const std::wstring& V, const wchar_t* Default) { return V.empty() ? std::wstring(Default) : V; };
-    std::vector<std::wstring> L = {
-        L"; Graphics include of the tests",
-        L"!define LUMORA_PROJECT_UID \"" + A.LMP_UID + L"\"",
-        L"!define MUI_ICON \"" + Icon(A.MuiIcon, L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-install.ico") + L"\"",
-        L"!define MUI_UNICON \"" + Icon(A.MuiUnIcon, L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-uninstall.ico") +
-            L"\"",
-    };
-    for (const auto& C : A.CompressorLines) L.push_back(C);
-    if (A.LicenseCheckBOx) L.push_back(L"!define MUI_LICENSEPAGE_CHECKBOX true");
-    if (A.LicenseRadiobuttons) L.push_back(L"!define MUI_LICENSEPAGE_RADIOBUTTONS true");
-    ASSERT_TRUE(SaveTextFile(Wide(File), L));
+    return std::regex_search(B.Log, std::regex(R"(!include: "[^"]*[/\\]MUI2?\.nsh")", std::regex::icase));
+}
+
+struct TWritten {
+    TTextEncoding Script, Include;
+};
+
+// What a conversion run writes: the converted script and the graphics include
+// as the wizard makes it (its default icons and colours), in the encodings
+// the run chooses for the two.
+TWritten SaveConverted(const fs::path& Script, const TScriptLines& Lines, const TAnalyzer& A)
+{
+    TGraphicsSettings S;
+    S.LMP_UID = A.LMP_UID;
+    S.IsConvert = A.IsConvert;
+    S.LicenseCheckBOx = A.LicenseCheckBOx;
+    S.LicenseRadiobuttons = A.LicenseRadiobuttons;
+    S.MuiIcon = A.MuiIcon;
+    S.MuiUnIcon = A.MuiUnIcon;
+    S.CompressorLines = A.CompressorLines;
+    S.InstIcon = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-install.ico";
+    S.UninstIcon = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-uninstall.ico";
+    S.TextColor = S.HeadersColor = S.ButtonsTextColor = L"0xFFFFFF";
+    S.ButtonsFocusedColor = S.ButtonsDownColor = S.ButtonsDisabledColor = L"0x000000";
+    const std::wstring Include = JoinLines(GraphicsCodeLines(S));
+    const std::wstring Text = Lines.Text();
+    const TScriptEncodings Enc = ScriptEncodings(Lines.Encoding, Text, Include);
+    fs::path IncludeFile = Script.parent_path() / (Script.stem().string() + ".graphics.nsh");
+    EXPECT_TRUE(platform::WriteFileBytes(Wide(IncludeFile), EncodeText(Include, Enc.Include)));
+    EXPECT_TRUE(platform::WriteFileBytes(Wide(Script), EncodeText(Text, Enc.Script)));
+    return {Enc.Script, Enc.Include};
 }
 
 class ConvertAndCompile : public testing::TestWithParam<TScript> {};
@@ -113,30 +133,28 @@ TEST_P(ConvertAndCompile, ConvertedScriptBuildsTheSameKindOfInstaller)
     fs::copy_file(S.Source, Dir.Path() / File);
     for (const auto& C : S.Companions) fs::copy_file(C, Dir.Path() / C.filename());
     const fs::path Script = Dir.Path() / File;
-    const std::string Original = ReadBytes(Wide(Script));
 
     TScriptLines Lines;
     ASSERT_TRUE(Lines.LoadFromFile(Wide(Script)));
     TAnalyzer A;
     TResultCode R = TResultCode::OK;
     ASSERT_FALSE(A.QuickAnalyze(Lines, R)) << "not converted before";
-    if (R == TResultCode::Mui2Missing) {
-        // No Modern UI: the wizard refuses it and the file stays as it was.
-        EXPECT_EQ(ReadBytes(Wide(Script)), Original);
-        GTEST_SKIP() << File << " has no Modern UI include: refused";
-    }
-    EXPECT_TRUE(R == TResultCode::OK || R == TResultCode::Used_INSTALLOPTIONS);
-
     TBuild Before = Compile(Dir.Path(), File);
+    if (R == TResultCode::Mui2Missing) {
+        // Refused: rightly so only when makensis reads no Modern UI for it either.
+        EXPECT_FALSE(LoadsModernUI(Before)) << File << " uses Modern UI but is refused";
+        return;
+    }
     ASSERT_EQ(Before.Rc, 0) << Before.Log;
+    EXPECT_TRUE(LoadsModernUI(Before)) << File;
+    EXPECT_TRUE(R == TResultCode::OK || R == TResultCode::Used_INSTALLOPTIONS);
 
     A.GenerateLMUID(Lines);
     A.IsConvert = true;
     A.UseSplash = true;
     A.Analyze(Lines, R);
     A.UpdateFile(Wide(Script), Lines, R);
-    WriteGraphicsInclude(Dir.Path() / (S.Source.stem().string() + ".graphics.nsh"), A);
-    ASSERT_TRUE(Lines.SaveToFile(Wide(Script)));
+    SaveConverted(Script, Lines, A);
 
     TBuild After = Compile(Dir.Path(), File);
     ASSERT_EQ(After.Rc, 0) << After.Log << "\n---\n" << platform::WideToUtf8(Lines.Text());
@@ -167,3 +185,249 @@ TEST(ConvertAndCompileSet, EveryShippedModernUIExampleIsThere)
     }
     EXPECT_GE(Mui, 9) << "five Modern UI examples, nsDialogs' welcome and three fixtures";
 }
+
+// Small scripts after NSIS's Basic.nsi, each with one twist that real
+// projects have. Each is converted, saved as the wizard saves it, and compiled
+// before and after: makensis reports the same pages, compressor and target.
+namespace {
+
+std::vector<std::wstring> BasicScript(std::vector<std::wstring> Top = {}, std::vector<std::wstring> Pages = {},
+                                      std::vector<std::wstring> InSection = {}, std::vector<std::wstring> Tail = {})
+{
+    std::vector<std::wstring> S = {L"!include \"MUI2.nsh\"", L"Name \"Basic\"", L"OutFile \"Basic.exe\"",
+                                   L"Unicode True", L"InstallDir \"$LOCALAPPDATA\\Basic\"",
+                                   L"RequestExecutionLevel user"};
+    S.insert(S.end(), Top.begin(), Top.end());
+    S.insert(S.end(), {L"!define MUI_ABORTWARNING", L"!insertmacro MUI_PAGE_LICENSE \"license.txt\"",
+                       L"!insertmacro MUI_PAGE_COMPONENTS"});
+    if (Pages.empty()) Pages = {L"!insertmacro MUI_PAGE_DIRECTORY"};
+    S.insert(S.end(), Pages.begin(), Pages.end());
+    S.insert(S.end(), {L"!insertmacro MUI_PAGE_INSTFILES", L"!insertmacro MUI_UNPAGE_CONFIRM",
+                       L"!insertmacro MUI_UNPAGE_INSTFILES", L"!insertmacro MUI_LANGUAGE \"English\"",
+                       L"Section \"Dummy Section\" SecDummy", L"  SetOutPath \"$INSTDIR\""});
+    S.insert(S.end(), InSection.begin(), InSection.end());
+    S.insert(S.end(), {L"  File \"license.txt\"", L"  WriteUninstaller \"$INSTDIR\\Uninstall.exe\"", L"SectionEnd",
+                       L"Section \"Uninstall\"", L"  Delete \"$INSTDIR\\Uninstall.exe\"", L"SectionEnd"});
+    S.insert(S.end(), Tail.begin(), Tail.end());
+    return S;
+}
+
+// What the conversion left, read back from the files.
+struct TOutcome {
+    std::wstring Script, Include;
+    TTextEncoding ScriptEncoding, IncludeEncoding;
+    std::vector<std::wstring> Lines;
+    int Index(const std::wstring& Line, int From = 0) const
+    {
+        for (size_t I = static_cast<size_t>(From); I < Lines.size(); ++I)
+            if (Lines[I] == Line) return static_cast<int>(I);
+        return -1;
+    }
+};
+
+struct TCompileCase {
+    const char* Name;
+    std::string File;
+    TTextEncoding Encoding;
+    std::vector<std::wstring> Script;
+    std::wstring Uid; // empty: the identifier the wizard builds
+    std::function<void(const TOutcome&)> Check;
+    std::vector<std::pair<std::string, std::string>> Companions = {}; // files beside it: name, bytes
+};
+
+const std::wstring Foreign = L"Caf\u00e9 \u00dcn\u00ef \u65e5\u672c";
+
+void ExpectBothUtf8WithTheText(const TOutcome& O, TTextEncoding Script, const std::wstring& Text)
+{
+    EXPECT_EQ(O.ScriptEncoding, Script);
+    EXPECT_EQ(O.IncludeEncoding, TTextEncoding::Utf8);
+    EXPECT_NE(O.Include.find(L"!define LUMORA_PROJECT_UID \"{" + Text), std::wstring::npos);
+    EXPECT_NE(O.Script.find(L"; LUMORA_PROJECT_UID (was defined): {" + Text), std::wstring::npos);
+}
+
+void ExpectRedrawAfter(const TOutcome& O, const std::wstring& FunctionLine)
+{
+    const int F = O.Index(FunctionLine);
+    ASSERT_GE(F, 0);
+    EXPECT_EQ(O.Lines[static_cast<size_t>(F) + 2], L"  Call LumoraRedraw");
+}
+
+std::vector<TCompileCase> CompileCases()
+{
+    std::vector<TCompileCase> C;
+    const auto ProductName = BasicScript({L"!define PRODUCT_NAME \"" + Foreign + L"\"", L"Caption \"${PRODUCT_NAME}\""});
+    C.push_back({"Utf8ScriptWithAForeignProductName", "Basic.nsi", TTextEncoding::Utf8, ProductName, L"",
+                 [](const TOutcome& O) {
+                     ExpectBothUtf8WithTheText(O, TTextEncoding::Utf8, Foreign);
+                     EXPECT_NE(O.Script.find(L"!define PRODUCT_NAME \"" + Foreign + L"\"\r\n"), std::wstring::npos);
+                 }});
+    C.push_back({"Utf16ScriptWithAForeignProductName", "Basic.nsi", TTextEncoding::Utf16LE, ProductName, L"",
+                 [](const TOutcome& O) {
+                     ExpectBothUtf8WithTheText(O, TTextEncoding::Utf16LE, Foreign);
+                     EXPECT_NE(O.Script.find(L"!define PRODUCT_NAME \"" + Foreign + L"\"\r\n"), std::wstring::npos);
+                 }});
+    C.push_back({"AnsiScriptWithAForeignIdentifier", "Basic.nsi", TTextEncoding::Ansi, BasicScript(),
+                 L"{" + Foreign + L" @ 01.01.2027 10:00:00}",
+                 [](const TOutcome& O) { ExpectBothUtf8WithTheText(O, TTextEncoding::Utf8, Foreign); }});
+    C.push_back({"AnsiScriptStaysAnsi", "Basic.nsi", TTextEncoding::Ansi, BasicScript(), L"",
+                 [](const TOutcome& O) {
+                     EXPECT_EQ(O.ScriptEncoding, TTextEncoding::Ansi);
+                     EXPECT_EQ(O.IncludeEncoding, TTextEncoding::Ansi);
+                 }});
+    for (const char* Name : {"MySections.nsi", "XPStyleSetup.nsi", "SetCompressorSetup.nsi", "FunctionSetup.nsi",
+                             "PageSetup.nsi", "Section Uninstall.nsi", "MUI end.nsi"}) {
+        const std::string File = Name;
+        C.push_back({"KeywordInTheFileName", File, TTextEncoding::Ansi, BasicScript(), L"",
+                     [File](const TOutcome& O) {
+                         const std::wstring Base = platform::Utf8ToWide(File.substr(0, File.size() - 4));
+                         EXPECT_EQ(O.Index(L"!include \"" + Base + L".graphics.nsh\""), 19);
+                         EXPECT_EQ(O.Lines[22], L"!include \"${NSISDIR}\\Lumora\\Lumora_functions.nsh\"");
+                     }});
+    }
+    const std::vector<std::wstring> DirShow = {L"Function DirShow", L"FunctionEnd"};
+    for (const std::wstring& Between : {L"Var Extra", L"; the directory page", L"", L"!define MUI_DIRECTORYPAGE_VERIFYONLEAVE"})
+        C.push_back({"ShowDefineApartFromItsPage", "Basic.nsi", TTextEncoding::Ansi,
+                     BasicScript({}, {L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW DirShow", Between,
+                                      L"!insertmacro MUI_PAGE_DIRECTORY"}, {}, DirShow),
+                     L"", [](const TOutcome& O) {
+                         int N = 0;
+                         for (const auto& L : O.Lines) N += L.find(L"MUI_PAGE_CUSTOMFUNCTION_SHOW") != std::wstring::npos;
+                         EXPECT_EQ(N, 6) << "the script's one and one for each other page";
+                         ExpectRedrawAfter(O, L"Function DirShow");
+                     }});
+    C.push_back({"PerFileCompression", "Basic.nsi", TTextEncoding::Ansi,
+                 BasicScript({L"SetCompressor /SOLID lzma", L"SetCompress auto", L"; SetCompressor bzip2"}, {},
+                             {L"  DetailPrint \"SetCompressor lzma\"", L"  DetailPrint \"XPStyle on\"",
+                              L"  SetCompress off", L"  File \"Basic.nsi\"",
+                              L"  SetCompress auto"}),
+                 L"", [](const TOutcome& O) {
+                     EXPECT_NE(O.Include.find(L"\r\nSetCompressor /SOLID lzma\r\n"), std::wstring::npos);
+                     EXPECT_EQ(O.Index(L"SetCompressor /SOLID lzma"), -1);
+                     EXPECT_GE(O.Index(L"SetCompress auto"), 0);
+                     EXPECT_GE(O.Index(L"; SetCompressor bzip2"), 0);
+                     const int Section = O.Index(L"Section \"Dummy Section\" SecDummy");
+                     const int End = O.Index(L"SectionEnd", Section);
+                     for (const wchar_t* L : {L"  DetailPrint \"SetCompressor lzma\"", L"  DetailPrint \"XPStyle on\"",
+                                              L"  SetCompress off",
+                                              L"  SetCompress auto"}) {
+                         const int At = O.Index(L, Section);
+                         EXPECT_TRUE(At > Section && At < End) << platform::WideToUtf8(L);
+                     }
+                 }});
+    // Lines that go on in the next line: what goes in after one goes after
+    // all of it, and a line that goes takes its parts along.
+    auto Continued = BasicScript({L"!define MUI_ICON \\", L"  \"${NSISDIR}\\Contrib\\Graphics\\Icons\\nsis1-install.ico\""},
+                                 {}, {L"  DetailPrint \\", L"    \"Section MUI end\""});
+    for (size_t I = 0; I < Continued.size(); ++I)
+        if (Continued[I] == L"!insertmacro MUI_PAGE_LICENSE \"license.txt\"") {
+            Continued[I] = L"!insertmacro MUI_PAGE_LICENSE \\";
+            Continued.insert(Continued.begin() + static_cast<std::ptrdiff_t>(I) + 1, L"  \"license.txt\"");
+            break;
+        }
+    C.push_back({"ContinuedLines", "Basic.nsi", TTextEncoding::Ansi, Continued, L"", [](const TOutcome& O) {
+                     EXPECT_EQ(O.Index(L"  \"${NSISDIR}\\Contrib\\Graphics\\Icons\\nsis1-install.ico\""), -1);
+                     EXPECT_NE(O.Include.find(L"!define MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\nsis1-install.ico\""),
+                               std::wstring::npos);
+                     EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"!insertmacro MUI_PAGE_LICENSE \\")) + 1],
+                               L"  \"license.txt\"");
+                     EXPECT_GE(O.Index(L"    \"Section MUI end\""), 0);
+                 }});
+    // A line that names sections before the script sets its character set:
+    // the initialisation section goes before the first section only.
+    auto SectionsFirst = BasicScript();
+    SectionsFirst.insert(SectionsFirst.begin() + 1, {L"!include \"Sections.nsh\"", L"!define SectionTitle \"Sections\""});
+    C.push_back({"SectionsNamedBeforeUnicode", "Basic.nsi", TTextEncoding::Ansi, SectionsFirst, L"",
+                 [](const TOutcome& O) {
+                     EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"Section \"\" Section00")) + 6],
+                               L"Section \"Dummy Section\" SecDummy");
+                 }});
+    // A Modern UI 1 script with an InstallOptions page: Modern UI 2 refuses
+    // the old macros, InstallOptions' own header has them without "MUI_".
+    C.push_back({"ModernUI1InstallOptionsPage", "Basic.nsi", TTextEncoding::Ansi,
+                 {L"; MUI 1.67 compatible ------", L"!include \"MUI.nsh\"", L"Name \"Old\"", L"OutFile \"old.exe\"",
+                  L"InstallDir \"$PROGRAMFILES\\Old\"", L"XPStyle on", L"SetCompressor bzip2",
+                  L"!insertmacro MUI_PAGE_WELCOME", L"Page custom Options", L"!insertmacro MUI_PAGE_DIRECTORY",
+                  L"!insertmacro MUI_PAGE_INSTFILES", L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ConfirmShow",
+                  L"!insertmacro MUI_UNPAGE_CONFIRM", L"!insertmacro MUI_UNPAGE_INSTFILES",
+                  L"!insertmacro MUI_LANGUAGE \"English\"", L"!insertmacro MUI_RESERVEFILE_INSTALLOPTIONS",
+                  L"ReserveFile \"options.ini\"", L"; MUI end ------", L"Function .onInit",
+                  L"  !insertmacro MUI_INSTALLOPTIONS_EXTRACT \"options.ini\"", L"FunctionEnd", L"Function Options",
+                  L"  !insertmacro MUI_HEADER_TEXT \"Options\" \"Choose\"",
+                  L"  !insertmacro MUI_INSTALLOPTIONS_DISPLAY \"options.ini\"", L"FunctionEnd",
+                  L"Function un.ConfirmShow", L"FunctionEnd", L"Section \"Main\" SEC01", L"  SetOutPath \"$INSTDIR\"",
+                  L"  WriteUninstaller \"$INSTDIR\\uninst.exe\"", L"SectionEnd", L"Section Uninstall",
+                  L"  Delete \"$INSTDIR\\uninst.exe\"", L"SectionEnd"},
+                 L"", [](const TOutcome& O) {
+                     EXPECT_GE(O.Index(L"  !insertmacro INSTALLOPTIONS_DISPLAY \"options.ini\""), 0);
+                     EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"Function un.ConfirmShow")) + 2], L"  Call un.LumoraRedraw");
+                     EXPECT_NE(O.Include.find(L"\r\nSetCompressor bzip2\r\n"), std::wstring::npos);
+                 },
+                 {{"options.ini", "[Settings]\r\nNumFields=1\r\n[Field 1]\r\nType=Label\r\nText=Hi\r\nLeft=0\r\n"
+                                  "Right=-1\r\nTop=0\r\nBottom=10\r\n"}}});
+    C.push_back({"QuotedShowFunction", "Basic.nsi", TTextEncoding::Ansi,
+                 BasicScript({}, {L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW \"DirShow\"", L"!insertmacro MUI_PAGE_DIRECTORY"},
+                             {}, {L"Function \"DirShow\"", L"FunctionEnd"}),
+                 L"", [](const TOutcome& O) { ExpectRedrawAfter(O, L"Function \"DirShow\""); }});
+    return C;
+}
+
+class ConvertFixture : public testing::TestWithParam<TCompileCase> {};
+
+std::string CaseName(const testing::TestParamInfo<TCompileCase>& Info)
+{
+    return Info.param.Name + std::string("_") + std::to_string(Info.index);
+}
+
+void PrintTo(const TCompileCase& C, std::ostream* Os) { *Os << C.Name << " " << C.File; }
+
+} // namespace
+
+TEST_P(ConvertFixture, ConvertsCompilesAndKeepsWhatMakensisReports)
+{
+    const TCompileCase& C = GetParam();
+    TTempDir Dir;
+    fs::copy_file(fs::path(LUMORA_SOURCE_DIR) / "tests/converter/fixtures/license.txt", Dir.Path() / "license.txt");
+    for (const auto& [Name, Bytes] : C.Companions)
+        ASSERT_TRUE(platform::WriteFileBytes(Wide(Dir.Path() / Name), Bytes));
+    const fs::path Script = Dir.Path() / C.File;
+    ASSERT_TRUE(platform::WriteFileBytes(Wide(Script), EncodeText(JoinLines(C.Script), C.Encoding)));
+    TBuild Before = Compile(Dir.Path(), C.File);
+    ASSERT_EQ(Before.Rc, 0) << Before.Log;
+
+    TScriptLines Lines;
+    ASSERT_TRUE(Lines.LoadFromFile(Wide(Script)));
+    ASSERT_EQ(Lines.Lines(), C.Script);
+    TAnalyzer A;
+    TResultCode R = TResultCode::OK;
+    ASSERT_FALSE(A.QuickAnalyze(Lines, R));
+    ASSERT_TRUE(R == TResultCode::OK || R == TResultCode::Used_INSTALLOPTIONS); // the latter only warns
+    A.GenerateLMUID(Lines);
+    if (!C.Uid.empty()) A.LMP_UID = C.Uid;
+    A.IsConvert = true;
+    A.Analyze(Lines, R);
+    A.UpdateFile(L"C:\\Proj\\" + platform::Utf8ToWide(C.File), Lines, R); // as the wizard names it
+    const TWritten Written = SaveConverted(Script, Lines, A);
+
+    TBuild After = Compile(Dir.Path(), C.File);
+    ASSERT_EQ(After.Rc, 0) << After.Log << "\n---\n" << platform::WideToUtf8(Lines.Text());
+    EXPECT_EQ(After.Target, Before.Target);
+    EXPECT_EQ(After.Compression, Before.Compression);
+    EXPECT_EQ(After.InstallPages, Before.InstallPages);
+    EXPECT_EQ(After.UninstallPages, Before.UninstallPages);
+    EXPECT_FALSE(After.InstallPages.empty());
+
+    // Read back as the wizard reads a script: every character is there.
+    TOutcome O;
+    O.Script = DecodeText(ReadBytes(Wide(Script)), O.ScriptEncoding);
+    O.Include = DecodeText(ReadBytes(Wide(Dir.Path() / (Script.stem().string() + ".graphics.nsh"))), O.IncludeEncoding);
+    EXPECT_EQ(O.ScriptEncoding, Written.Script);
+    EXPECT_EQ(O.IncludeEncoding, Written.Include);
+    O.Lines = SplitLines(O.Script);
+    EXPECT_EQ(O.Lines, Lines.Lines());
+    TScriptLines Again(O.Lines);
+    TResultCode R2 = TResultCode::OK;
+    EXPECT_TRUE(TAnalyzer().QuickAnalyze(Again, R2)) << "refused a second time";
+    C.Check(O);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ConvertFixture, testing::ValuesIn(CompileCases()), CaseName);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -276,9 +277,9 @@ TEST(GraphicsCode, NamesDerivedFromTheScriptAndTheBackground)
     EXPECT_EQ(SplicerParams(L"-c", L"C:\\My Pics\\bg.bmp"), L" -c \"C:\\My Pics\\bg.bmp\"");
 }
 
-// The converter's rewrite blanks the compression commands of a script; the
-// include sets exactly those again.
-TEST(GraphicsCode, TheConverterHandsOverTheCompressionItBlanks)
+// The converter's rewrite moves the script's compressor lines to the include,
+// which sets exactly those again; per-file switches stay where they are.
+TEST(GraphicsCode, TheConverterHandsOverTheCompressorItMoves)
 {
     const struct {
         std::vector<std::wstring> Script;
@@ -286,7 +287,7 @@ TEST(GraphicsCode, TheConverterHandsOverTheCompressionItBlanks)
     } Cases[] = {
         {{L"!include \"MUI2.nsh\"", L"SetCompressor /SOLID lzma", L"Name \"A\"", L"Section", L"  SetCompress off",
           L"SectionEnd"},
-         {L"SetCompressor /SOLID lzma", L"SetCompress off"}},
+         {L"SetCompressor /SOLID lzma"}},
         {{L"!include \"MUI2.nsh\"", L"\tSetCompressorDictSize 64 ; big", L"Section", L"SectionEnd"},
          {L"SetCompressorDictSize 64 ; big"}},
         // A comment, another command that names the word, the lower-case
@@ -304,7 +305,12 @@ TEST(GraphicsCode, TheConverterHandsOverTheCompressionItBlanks)
         A.UpdateFile(L"C:\\p\\setup.nsi", Lines, R);
         EXPECT_EQ(A.CompressorLines, C.Kept);
         for (int I = 0; I < Lines.Count(); ++I)
-            if (Lines.Get(I).find(L"SetCompress") == 0) ADD_FAILURE() << "left in the script: " << I;
+            if (Lines.Get(I).find(L"SetCompressor") == 0) ADD_FAILURE() << "left in the script: " << I;
+        const auto All = Lines.Lines();
+        for (const auto& Line : C.Script)
+            if (Line.find(L"SetCompressor") == std::wstring::npos || Line.find(L"SetCompressor") > 1)
+                EXPECT_NE(std::find(All.begin(), All.end(), Line), All.end())
+                    << "changed: " << platform::WideToUtf8(Line);
     }
 }
 

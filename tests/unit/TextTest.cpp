@@ -61,3 +61,37 @@ TEST(MemIniFile, MissingFileGivesAnEmptyReader)
     TMemIniFile Ini(L"/nonexistent/none.lng");
     EXPECT_FALSE(Ini.ValueExists(L"Strings", L"OK"));
 }
+
+// A text the ANSI code page lacks: the pair is written as UTF-8 with a mark;
+// a script with a mark keeps it and its include becomes UTF-8; ANSI stays ANSI.
+TEST(TextFile, ScriptAndIncludeEncodingsNeverLoseACharacter)
+{
+    const std::wstring Fits = L"Caf\xE9 \x20AC", Lacks = L"Caf\xE9 \x65E5\x672C";
+    EXPECT_TRUE(FitsAnsi(Fits));
+    EXPECT_FALSE(FitsAnsi(Lacks));
+    EXPECT_FALSE(FitsAnsi(L"\x0100")) << "no best fit to A either";
+    const struct {
+        TTextEncoding Read;
+        std::wstring Script, Include;
+        TTextEncoding Script_, Include_;
+    } Cases[] = {
+        {TTextEncoding::Ansi, Fits, Fits, TTextEncoding::Ansi, TTextEncoding::Ansi},
+        {TTextEncoding::Ansi, Lacks, Fits, TTextEncoding::Utf8, TTextEncoding::Utf8},
+        {TTextEncoding::Ansi, Fits, Lacks, TTextEncoding::Utf8, TTextEncoding::Utf8},
+        {TTextEncoding::Utf8, Fits, Fits, TTextEncoding::Utf8, TTextEncoding::Utf8},
+        {TTextEncoding::Utf16LE, Lacks, Lacks, TTextEncoding::Utf16LE, TTextEncoding::Utf8},
+        {TTextEncoding::Utf16BE, Fits, Fits, TTextEncoding::Utf16BE, TTextEncoding::Utf8},
+    };
+    for (const auto& C : Cases) {
+        const TScriptEncodings E = ScriptEncodings(C.Read, C.Script, C.Include);
+        EXPECT_EQ(E.Script, C.Script_);
+        EXPECT_EQ(E.Include, C.Include_);
+        TTextEncoding Back{};
+        EXPECT_EQ(DecodeText(EncodeText(C.Script, E.Script), Back), C.Script);
+        EXPECT_EQ(DecodeText(EncodeText(C.Include, E.Include), Back), C.Include);
+    }
+    TTempDir Dir;
+    EXPECT_FALSE(SaveTextFile(Dir.File("lacks.nsi"), {Lacks}, TTextEncoding::Ansi)) << "never written as ?";
+    EXPECT_FALSE(platform::FileExists(Dir.File("lacks.nsi")));
+    EXPECT_TRUE(SaveTextFile(Dir.File("fits.nsi"), {Fits}, TTextEncoding::Ansi));
+}

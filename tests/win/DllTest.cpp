@@ -117,13 +117,19 @@ TEST_F(ProductDll, AboutShowsItsText)
 
 TEST_F(ProductDll, ManualAndPictureToolOpenFromTheConfiguredFolder)
 {
-    Configure(Makensis, LumoraDir);
+    // A product folder of this test's own: the picture tool keeps its log
+    // beside it; the manual's viewer is the one .chm files open with.
+    const std::wstring Folder = LumoraDir + L"\\ConfiguredFolder";
+    CreateDirectoryW(Folder.c_str(), nullptr);
+    for (const wchar_t* F : {L"\\LumoraManual.chm", L"\\SplicerGUI.exe"})
+        ASSERT_TRUE(CopyFileW((LumoraDir + F).c_str(), (Folder + F).c_str(), FALSE)) << GetLastError();
+    Configure(Makensis, Folder);
     struct Case {
         const char* Export;
         std::wstring Log, Needle;
     } Cases[] = {
-        {"ManualClick", LumoraDir + L"\\ManualViewer.exe.log", L"LumoraManual.chm"},
-        {"RunSplicerClick", LumoraDir + L"\\SplicerGUI.exe.log", L"cwd=" + LumoraDir},
+        {"ManualClick", LumoraDir + L"\\ManualViewer.exe.log", L"\"" + Folder + L"\\LumoraManual.chm\""},
+        {"RunSplicerClick", Folder + L"\\SplicerGUI.exe.log", L"cwd=" + Folder + L"\r\n"},
     };
     TBoxWatcher Boxes;
     for (const auto& C : Cases) {

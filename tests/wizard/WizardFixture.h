@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "update/ApplicationUpdater.h"
 #include "core/Platform.h"
 #include "win/Seam.h"
 #include "TestFiles.h"
@@ -88,6 +89,10 @@ protected:
     void TearDown() override
     {
         Close();
+        // The test's update checks end with it, their boxes still scripted. A
+        // program that ends under a running check tears down what the thread
+        // runs on: its exception for the closed port then finds no handler.
+        EXPECT_TRUE(WaitForUpdateChecks()) << "an update check still runs";
         Dialogs.reset();
         Boxes.reset();
         SetEnvironmentVariableW(L"TEMP", FOldTemp.c_str());
@@ -120,6 +125,15 @@ protected:
     }
 
     void Pump() { Application().ProcessMessages(); }
+    // A check reports its end to this thread's messages: they are served meanwhile.
+    bool WaitForUpdateChecks(DWORD TimeoutMs = 20000)
+    {
+        for (const DWORD Start = GetTickCount(); UpdateChecksRunning() > 0; Sleep(10)) {
+            if (GetTickCount() - Start > TimeoutMs) return false;
+            Pump();
+        }
+        return true;
+    }
     void Click(TControl& C)
     {
         SendMessageW(C.Handle(), BM_CLICK, 0, 0);

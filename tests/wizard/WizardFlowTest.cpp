@@ -148,6 +148,6 @@ TEST_F(WizardWindow, LeavingTheWelcomePageStartsAnUpdateCheckEachTime)
     const auto Seen = Feed.Requests();
     ASSERT_GE(Seen.size(), 2u);
     EXPECT_NE(Seen[0].find("/version.xml"), std::string::npos) << Seen[0];
-    for (int I = 0; I < 100 && UpdateChecksRunning() > 0; ++I) Sleep(50);
+    EXPECT_TRUE(WaitForUpdateChecks());
     WritePrivateProfileStringW(L"Lumora", L"UpdateUrl", L"http://127.0.0.1:9/version.xml", Ini.c_str());
 }

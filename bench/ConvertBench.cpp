@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Analyzer.h"
-#include "Platform.h"
+#include "converter/Analyzer.h"
+#include "core/Platform.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
-#include "ScriptGen.h"
-#include "TextFile.h"
-#include "Utils.h"
+#include "core/Platform.h"
+#include "scriptgen/ScriptGen.h"
+#include "core/TextFile.h"
+#include "core/Utils.h"
 
 namespace {
 

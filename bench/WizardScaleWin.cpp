@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "Seam.h"
-#include "UEditDirectory.h"
-#include "UWizard.h"
+#include "win/Seam.h"
+#include "wizard/UEditDirectory.h"
+#include "wizard/UWizard.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <cwctype>
 
-#include "Platform.h"
-#include "SkinLib.h"
-#include "UGlobals.h"
+#include "core/Platform.h"
+#include "scriptgen/SkinLib.h"
+#include "core/UGlobals.h"
 
 void (*AnalyzerMessageHook)(const std::wstring& Text) = nullptr;
 
@@ -678,8 +678,9 @@ private:
         if (U.empty()) return;
         for (int I = 0; I < Count(); ++I) {
             if (!Comment(I) && OpensFunctionNamed(I, U)) {
-                InsertLines(After(I), {L"  # Call LumoraRedraw to redraw this page",
-                                    Uninstaller ? L"  Call un.LumoraRedraw" : L"  Call LumoraRedraw", L" "});
+                InsertLines(After(I), {std::wstring(L"  # Call ") + skin::Redraw + L" to redraw this page",
+                                       std::wstring(L"  Call ") + (Uninstaller ? skin::UnRedraw : skin::Redraw),
+                                       L" "});
                 return;
             }
         }
@@ -734,7 +735,7 @@ private:
         return PopFound;
     }
 
-    void InsertControlRedraw(int From, const wchar_t* First)
+    void InsertControlRedraw(int From, const std::wstring& First)
     {
         int J = FindPop(From);
         if (J < 0) return;
@@ -742,15 +743,18 @@ private:
         InsertLines(After(J), {First + V, L" "});
     }
 
+    // "  ${Name} ": the skin's macro, followed by the control's handle.
+    static std::wstring RedrawMacro(const wchar_t* Name) { return std::wstring(L"  ${") + Name + L"} "; }
+
     void RedrawDialogControls()
     {
         static const TKey Check(keyword::CreateCheckbox), Radio(keyword::CreateRadioButton),
             Label(keyword::CreateLabel), Static(keyword::CreateStatic), Bitmap(keyword::SsBitmap);
         for (int I = 0; I < Count(); ++I) {
-            if (Has(I, Check) && !Comment(I)) InsertControlRedraw(I, L"  ${LumoraRedrawCheckBox} ");
-            if (Has(I, Radio) && !Comment(I)) InsertControlRedraw(I, L"  ${LumoraRedrawRadioButton} ");
-            if (Has(I, Label) && !Comment(I)) InsertControlRedraw(I, L"  ${LumoraRedrawLabel} ");
-            if (Has(I, Static) && !Comment(I) && !Has(I, Bitmap)) InsertControlRedraw(I, L"  ${LumoraRedrawLabel} ");
+            if (Has(I, Check) && !Comment(I)) InsertControlRedraw(I, RedrawMacro(skin::RedrawCheckBox));
+            if (Has(I, Radio) && !Comment(I)) InsertControlRedraw(I, RedrawMacro(skin::RedrawRadioButton));
+            if (Has(I, Label) && !Comment(I)) InsertControlRedraw(I, RedrawMacro(skin::RedrawLabel));
+            if (Has(I, Static) && !Comment(I) && !Has(I, Bitmap)) InsertControlRedraw(I, RedrawMacro(skin::RedrawLabel));
         }
     }
 
@@ -772,7 +776,7 @@ private:
         for (int P = Count() - 1; P >= 1; --P) {
             if (Has(P, Show) && !Comment(P)) {
                 Lines.InsertOwn(P, L"  # Put this macro before EACH calling nsDialogs::Show to draw background properly");
-                Lines.InsertOwn(P + 1, L"  ${LumoraRedrawnsDialogsPage}");
+                Lines.InsertOwn(P + 1, std::wstring(L"  ${") + skin::RedrawnsDialogsPage + L"}");
             }
             if (!StartMenu || Comment(P)) continue;
             for (const auto& [Name, Skinned] : Names) {
@@ -861,7 +865,7 @@ void TRewrite::MainPass()
              return false;
          },
          [](TTurn& T) {
-             T.R.InsertLines(T.R.After(T.Pos), {L"; UI for Installer and Uninstaller", L"${LumoraChangeUI}", L"XPStyle on"});
+             T.R.InsertLines(T.R.After(T.Pos), {L"; UI for Installer and Uninstaller", skin::ChangeUILines[0], skin::ChangeUILines[1]});
              T.R.ChangeUIInserted = true;
              T.Skip = 3;
          }},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScriptLines.h"
+#include "scriptgen/SkinLib.h"
 
 enum class TResultCode : std::uint8_t {
     OK = 0,
@@ -55,15 +56,15 @@ inline constexpr const wchar_t* WriteUninstaller = L"WriteUninstaller";
 inline constexpr const wchar_t* ReserveFileInstallOptions = L"MUI_RESERVEFILE_INSTALLOPTIONS";
 inline constexpr const wchar_t* SetCompress = L"SetCompress";
 inline constexpr const wchar_t* CustomFunctionShow = L"MUI_PAGE_CUSTOMFUNCTION_SHOW";
-inline constexpr const wchar_t* LumoraRedraw = L"LumoraRedraw";
+inline constexpr const wchar_t* LumoraRedraw = skin::Redraw;
 inline constexpr const wchar_t* SectionUninstallQuoted = L"Section \"Uninstall\"";
 inline constexpr const wchar_t* SectionUninstall = L"Section Uninstall";
 inline constexpr const wchar_t* DescriptionBegin = L"MUI_FUNCTION_DESCRIPTION_BEGIN";
 inline constexpr const wchar_t* DescriptionEnd = L"MUI_FUNCTION_DESCRIPTION_END";
 inline constexpr const wchar_t* DescriptionText = L"MUI_DESCRIPTION_TEXT";
-inline constexpr const wchar_t* LumoraDescriptionBegin = L"LUMORA_FUNCTION_DESCRIPTION_BEGIN";
-inline constexpr const wchar_t* LumoraDescriptionEnd = L"LUMORA_FUNCTION_DESCRIPTION_END";
-inline constexpr const wchar_t* LumoraDescriptionText = L"LUMORA_DESCRIPTION_TEXT";
+inline constexpr const wchar_t* LumoraDescriptionBegin = skin::FunctionDescriptionBegin;
+inline constexpr const wchar_t* LumoraDescriptionEnd = skin::FunctionDescriptionEnd;
+inline constexpr const wchar_t* LumoraDescriptionText = skin::DescriptionText;
 inline constexpr const wchar_t* CreateCheckbox = L"${NSD_CreateCheckbox}";
 inline constexpr const wchar_t* CreateRadioButton = L"${NSD_CreateRadioButton"; // no closing brace
 inline constexpr const wchar_t* CreateLabel = L"${NSD_CreateLabel}";

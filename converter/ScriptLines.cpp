@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 namespace {
 const std::wstring EmptyLine;

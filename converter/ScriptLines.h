@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TextFile.h"
+#include "core/TextFile.h"
 
 class TScriptLines {
 public:

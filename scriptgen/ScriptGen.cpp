@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "IniFile.h"
-#include "Platform.h"
+#include "core/IniFile.h"
+#include "core/Platform.h"
 #include "ScriptWriter.h"
 
 const wchar_t* const KnownNsisVariables =

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Platform.h"
+#include "core/Platform.h"
 #include "SkinLib.h"
-#include "UGlobals.h"
-#include "Utils.h"
+#include "core/UGlobals.h"
+#include "core/Utils.h"
 
 namespace {
 
@@ -58,36 +58,6 @@ const TStrings& FolderFilterNames()
         return R;
     }();
     return Names;
-}
-
-// Items of a comma text: separated by commas, and outside double quotes by blanks.
-TStrings ParseCommaText(const std::wstring& S)
-{
-    TStrings R;
-    size_t P = 0, N = S.size();
-    auto SkipBlanks = [&] { while (P < N && S[P] <= L' ') ++P; };
-    SkipBlanks();
-    while (P < N) {
-        std::wstring Item;
-        if (S[P] == L'"') {
-            for (++P; P < N; ++P) {
-                if (S[P] != L'"') { Item += S[P]; continue; }
-                if (P + 1 < N && S[P + 1] == L'"') { Item += L'"'; ++P; continue; }
-                ++P;
-                break;
-            }
-        } else {
-            while (P < N && S[P] > L' ' && S[P] != L',') Item += S[P++];
-        }
-        R.push_back(Item);
-        SkipBlanks();
-        if (P < N && S[P] == L',') {
-            if (P + 1 == N) R.emplace_back();
-            ++P;
-            SkipBlanks();
-        }
-    }
-    return R;
 }
 
 // A line of the header box: the text, then blanks up to the right edge.
@@ -400,7 +370,7 @@ void TScriptWriter::WriteIncludes(const std::wstring& AScriptFile)
 
 void TScriptWriter::PrepareLanguages()
 {
-    if (G.LangList.empty()) G.LangList = ParseCommaText(GetLangString(L"DefaultLangInst", L"*"));
+    if (G.LangList.empty()) G.LangList = CommaText(GetLangString(L"DefaultLangInst", L"*"));
     if (G.LangList.empty()) G.LangList.push_back(L"English");
 }
 

@@ -16,8 +16,6 @@ inline constexpr const wchar_t* FunctionsIncludeLine = L"!include \"${NSISDIR}\\
 inline constexpr const wchar_t* StartMenuIncludeLine = L"!include \"${NSISDIR}\\Lumora\\Lumora_StartMenu.nsh\"";
 
 // Names of Lumora_functions.nsh.
-inline constexpr const wchar_t* ChangeUI = L"LumoraChangeUI";                 // "${LumoraChangeUI}"
-inline constexpr const wchar_t* InitInstallPage = L"LumoraInitInstallPage";   // "  ${LumoraInitInstallPage}"
 inline constexpr const wchar_t* Redraw = L"LumoraRedraw";
 inline constexpr const wchar_t* UnRedraw = L"un.LumoraRedraw";
 inline constexpr const wchar_t* RedrawLicenseLeave = L"LumoraRedrawLicenseLeave";
@@ -47,10 +45,6 @@ inline constexpr const wchar_t* UnInitButtonsLine = L"  Lumora::UnInitButtons";
 inline constexpr const wchar_t* ButtonPrint = L"LumoraButtonPrint";
 inline constexpr const wchar_t* ButtonSave = L"LumoraButtonSave";
 inline constexpr const wchar_t* SaveLicenseOverwrite = L"LumoraSaveLicenseOverwrite";
-
-// Symbols of the graphics include that the splash block reads.
-inline constexpr const wchar_t* SplashBitmapSymbol = L"LUMORA_SPLASH_BITMAP";
-inline constexpr const wchar_t* SplashBitmapTimeSymbol = L"LUMORA_SPLASH_BITMAP_TIME";
 
 // Splash block of the installer's .onInit; does nothing unless the graphics
 // include defines the picture.

@@ -2,7 +2,7 @@
 // A command of a form: caption, shortcut, hint, enabled state and what it
 // does. Buttons and tool buttons linked to it show its caption, hint and
 // state; the form runs it when its shortcut is pressed.
-#include "Utils.h"
+#include "core/Utils.h"
 #include "ui/Object.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 // notifications whatever container it sits in.
 #include <windows.h>
 
-#include "Utils.h"
+#include "core/Utils.h"
 #include "ui/Object.h"
 
 #include <cstdint>

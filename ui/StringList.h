@@ -3,7 +3,7 @@
 // script writer pass text around. Plain list: unsorted, duplicates allowed.
 // Look-ups (IndexOf, IndexOfName, Values) ignore case by the user's locale.
 // Portable: links only the host's platform seam.
-#include "Platform.h"
+#include "core/Platform.h"
 #include "ui/Object.h"
 
 #include <algorithm>

@@ -48,6 +48,7 @@
 #include "ui/Action.h"
 #include "ui/Control.h"
 #include "ui/Controls.h"
+#include "ui/Dialogs.h"
 #include "ui/Form.h"
 #include "ui/IniFiles.h"
 #include "ui/StringList.h"

@@ -1,9 +1,9 @@
 #include "GraphicsCode.h"
 
-#include "Analyzer.h"
-#include "ScriptGen.h"
-#include "UGlobals.h"
-#include "Utils.h"
+#include "converter/Analyzer.h"
+#include "scriptgen/ScriptGen.h"
+#include "core/UGlobals.h"
+#include "core/Utils.h"
 
 #include <iterator>
 

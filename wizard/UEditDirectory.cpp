@@ -2,8 +2,8 @@
 
 #include "UEditFile.h"
 #include "UWizard.h"
-#include "Utils.h"
-#include "UtilsWin.h"
+#include "core/Utils.h"
+#include "win/UtilsWin.h"
 
 using namespace UWizard;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "DropFilesTarget.h"
+#include "win/DropFilesTarget.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 

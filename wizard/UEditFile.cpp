@@ -2,8 +2,8 @@
 
 #include "UWizard.h"
 #include "UWizardFiles.h"
-#include "Utils.h"
-#include "UtilsWin.h"
+#include "core/Utils.h"
+#include "win/UtilsWin.h"
 
 using namespace UWizard;
 

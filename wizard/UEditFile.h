@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "DropFilesTarget.h"
+#include "win/DropFilesTarget.h"
 #include "UWizard.h"
 
 // The four if-file-exists texts, in mode order (position + 1 is the mode).
@@ -37,7 +37,7 @@ public:
     TButton Button3; // OK
     TButton Button2; // Cancel
 
-    TOpenDialog AbrirDlg;
+    TWizardOpenDialog AbrirDlg;
 
     void ButtonBrowseClick(TObject* Sender);
     void InitDropTarget();

@@ -1,10 +1,10 @@
 #include "UEditLink.h"
 
-#include "MsgDlg.h"
+#include "win/MsgDlg.h"
 #include "UEditFile.h"
 #include "UWizard.h"
 #include "UWizardFiles.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 using namespace UWizard;
 

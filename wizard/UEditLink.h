@@ -3,7 +3,7 @@
 // installed file it points to.
 #include <string>
 
-#include "UIStateForm.h"
+#include "win/UIStateForm.h"
 #include "ui/Controls.h"
 
 class TEditLinkFrm : public TUIStateForm {

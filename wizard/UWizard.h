@@ -4,7 +4,9 @@
 // (pages 0, 1, 8, 9, 10) or describes a new installer (pages 0 to 10).
 //
 // The window's code is split by concern:
-//   UWizard.cpp          construction, layout, SetForm, Next / Back, finish, close
+//   UWizard.cpp          the common dialogs, construction, Next / Back, finish, close
+//   UWizardLayout.cpp    the frame and every page's controls, as layout tables
+//   UWizardSetup.cpp     SetForm: one step per concern
 //   UWizardPages.cpp     UpdatePage and the small change handlers
 //   UWizardChecks.cpp    ValidatePage: the checks run by Next
 //   UWizardConvert.cpp   the convert-or-new page and its quick check
@@ -22,50 +24,36 @@
 #include <string>
 #include <vector>
 
-#include "Analyzer.h"
-#include "ScriptGen.h"
-#include "UGlobals.h"
+#include "converter/Analyzer.h"
+#include "scriptgen/ScriptGen.h"
+#include "core/UGlobals.h"
 #include "ui/UI.h"
 
-#include "UIStateForm.h"
-#include "UtilsWin.h"
+#include "win/UIStateForm.h"
+#include "win/UtilsWin.h"
 
 class TDropFilesTarget;
 class TDropFilesInfo;
 class TVistaAltFix;
 
-// --- Common dialogs of the wizard, run through the seams (host/Seam.h) ---
+// --- Common dialogs of the wizard, run through the seams (win/Seam.h) ---
 
-// Filters are written "Text|*.a;*.b|Text|*.c", as the language file gives them.
-class TOpenDialog {
+class TWizardOpenDialog : public TOpenDialog {
 public:
-    std::wstring Filter;
-    std::wstring FileName;     // in: the proposal; out: the (first) chosen file
-    std::wstring DefaultExt;   // without the dot
-    std::wstring Title;
-    bool MultiSelect = false;
-    bool OverwritePrompt = false; // save dialogs: ask before replacing a file
-    bool PicturePreview = false;  // open dialogs: show the selected picture beside the list
-    std::vector<std::wstring> Files; // out: every chosen file, in the dialog's order
-    // True when the user chose a file.
-    bool Execute(HWND Owner);
+    bool PicturePreview = false; // open dialogs: show the selected picture beside the list
 
 protected:
-    virtual bool IsSave() const { return false; }
+    BOOL Show(OPENFILENAMEW& O) override;
 };
 
-class TSaveDialog : public TOpenDialog {
+class TWizardSaveDialog : public TWizardOpenDialog {
 protected:
     bool IsSave() const override { return true; }
 };
 
-class TColorDialog {
-public:
-    COLORREF Color = 0; // the colour last chosen, black at first
-    bool Execute(HWND Owner);
-
-private:
-    COLORREF FCustom[16] = {};
+class TWizardColorDialog : public TColorDialog {
+protected:
+    BOOL Show(CHOOSECOLORW& C) override;
 };
 
 // --- The window ---
@@ -368,9 +356,9 @@ public:
     TAction AgregarLinkCmd, EliminarLinkCmd, EditLinkCmd;
 
     // --- Dialogs ---
-    TOpenDialog OpenDlg, OpenLicDlg, OpenIconDlg;
-    TSaveDialog SaveDlg;
-    TColorDialog ColorDlg;
+    TWizardOpenDialog OpenDlg, OpenLicDlg, OpenIconDlg;
+    TWizardSaveDialog SaveDlg;
+    TWizardColorDialog ColorDlg;
 
     // Marks of the page setup.
     bool NombreEdtModified = false;
@@ -394,8 +382,18 @@ private:
                       const std::wstring& MissingMsg);
     void QuickCheck(const std::wstring& Script);
     void SetOpenChecked(bool Checked); // RadioButtonOpen without its click handler
+    // The steps of SetForm.
+    void UseLanguageFile();
     void ListLanguages();
+    void AddDefaultSections();
+    void SetDialogFilters();
+    void SetWelcomeTexts();
+    void SetCaptionsFromLang();
+    void SetColumnsFromLang();
     void ApplyLanguageDefaults();
+    void FitUninstallerBox();
+    void SetCommandsFromLang();
+    void FillToolBars();
     void FitFrameToPage();
 
     std::unique_ptr<TVistaAltFix> FVistaAltFix;

@@ -2,9 +2,9 @@
 // missing, puts the focus on the field concerned and keeps the page.
 #include "UWizard.h"
 
-#include "MsgDlg.h"
+#include "win/MsgDlg.h"
 #include "Pictures.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 using namespace UWizard;
 

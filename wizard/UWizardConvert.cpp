@@ -2,10 +2,10 @@
 // check, and what the choice leaves in ScriptFile and WizardAnalyzer.
 #include "UWizard.h"
 
-#include "Analyzer.h"
-#include "MsgDlg.h"
-#include "ScriptLines.h"
-#include "Seam.h"
+#include "converter/Analyzer.h"
+#include "win/MsgDlg.h"
+#include "converter/ScriptLines.h"
+#include "win/Seam.h"
 
 using namespace UWizard;
 

@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "DropFilesTarget.h"
-#include "Platform.h"
+#include "win/DropFilesTarget.h"
+#include "core/Platform.h"
 #include "UEditDirectory.h"
 #include "UEditFile.h"
 #include "UEditLink.h"
-#include "UInputQuery.h"
+#include "win/UInputQuery.h"
 #include "UWizard.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 using namespace UWizard;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptGen.h"
+#include "scriptgen/ScriptGen.h"
 
 // The text after the last "\" or ":"; all of Path when it has neither.
 std::wstring FileNamePart(const std::wstring& Path);

@@ -4,15 +4,15 @@
 // with the start of the picture-cutting tool.
 #include "UWizard.h"
 
-#include "Analyzer.h"
+#include "converter/Analyzer.h"
 #include "GraphicsCode.h"
-#include "IniFile.h"
+#include "core/IniFile.h"
 #include "Pictures.h"
-#include "Platform.h"
-#include "Seam.h"
-#include "TextFile.h"
-#include "Utils.h"
-#include "UtilsWin.h"
+#include "core/Platform.h"
+#include "win/Seam.h"
+#include "core/TextFile.h"
+#include "core/Utils.h"
+#include "win/UtilsWin.h"
 
 #include <stdexcept>
 

@@ -6,21 +6,13 @@
 
 #include <stdexcept>
 
-#include "MsgDlg.h"
-#include "Platform.h"
-#include "Utils.h"
+#include "win/MsgDlg.h"
+#include "core/Platform.h"
+#include "core/Utils.h"
 
 using namespace UWizard;
 
 namespace {
-
-HMODULE OwnModule()
-{
-    HMODULE M = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&OwnModule), &M);
-    return M;
-}
 
 std::wstring EnvironmentValue(const wchar_t* Name)
 {
@@ -147,7 +139,7 @@ std::wstring LanguageFilePath(const std::wstring& LanguageName)
 void ExtractLanguageFile(const std::wstring& LanguageName)
 {
     const std::wstring Path = LanguageFilePath(LanguageName);
-    HMODULE M = OwnModule();
+    HMODULE M = LibModule();
     HRSRC R = FindResourceW(M, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
     HGLOBAL G = R ? LoadResource(M, R) : nullptr;
     const void* Data = G ? LockResource(G) : nullptr;

@@ -2,10 +2,10 @@
 // the pages consistent while the user works on them.
 #include "UWizard.h"
 
-#include "Analyzer.h"
-#include "MsgDlg.h"
-#include "ScriptLines.h"
-#include "Utils.h"
+#include "converter/Analyzer.h"
+#include "win/MsgDlg.h"
+#include "converter/ScriptLines.h"
+#include "core/Utils.h"
 
 using namespace UWizard;
 

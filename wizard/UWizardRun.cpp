@@ -6,13 +6,13 @@
 
 #include <stdexcept>
 
-#include "Analyzer.h"
-#include "MsgDlg.h"
-#include "Platform.h"
-#include "ScriptBackup.h"
-#include "ScriptLines.h"
-#include "Seam.h"
-#include "TextFile.h"
+#include "converter/Analyzer.h"
+#include "win/MsgDlg.h"
+#include "core/Platform.h"
+#include "core/ScriptBackup.h"
+#include "converter/ScriptLines.h"
+#include "win/Seam.h"
+#include "core/TextFile.h"
 
 using namespace UWizard;
 

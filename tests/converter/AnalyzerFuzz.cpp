@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Analyzer.h"
+#include "converter/Analyzer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "ConverterTestSupport.h"
-#include "Platform.h"
+#include "core/Platform.h"
 
 TEST(LineTests, CommentAndEmptyLines)
 {

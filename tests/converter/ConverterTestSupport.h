@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Analyzer.h"
+#include "converter/Analyzer.h"
 
 inline TScriptLines MakeLines(const std::vector<std::wstring>& L) { return TScriptLines(L); }
 

@@ -1,7 +1,7 @@
 #include "ConverterTestSupport.h"
-#include "SkinLib.h"
+#include "scriptgen/SkinLib.h"
 #include "TestFiles.h"
-#include "UGlobals.h"
+#include "core/UGlobals.h"
 
 namespace {
 const std::vector<std::wstring> EndFunctions = {

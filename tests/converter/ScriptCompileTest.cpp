@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "ConverterTestSupport.h"
-#include "GraphicsCode.h"
+#include "wizard/GraphicsCode.h"
 #include "TestFiles.h"
 
 namespace fs = std::filesystem;

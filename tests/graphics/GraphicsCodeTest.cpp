@@ -1,10 +1,10 @@
 // The graphics include, line for line, and (natively) compiled by the real
 // makensis together with a script that uses every symbol it defines.
-#include "GraphicsCode.h"
+#include "wizard/GraphicsCode.h"
 
-#include "Analyzer.h"
+#include "converter/Analyzer.h"
 #include "TestFiles.h"
-#include "TextFile.h"
+#include "core/TextFile.h"
 
 #include <gtest/gtest.h>
 

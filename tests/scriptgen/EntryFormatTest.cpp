@@ -1,8 +1,8 @@
 // Entry formats, tables, escaping and relative paths.
 #include "ScriptTestSupport.h"
-#include "ScriptWriter.h"
+#include "scriptgen/ScriptWriter.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 #include <algorithm>
 #include <ctime>

@@ -1,8 +1,8 @@
 // One rich project against the script written out by hand.
 #include "ScriptTestSupport.h"
-#include "ScriptWriter.h"
+#include "scriptgen/ScriptWriter.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 namespace {
 

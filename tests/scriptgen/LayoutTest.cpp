@@ -1,8 +1,8 @@
 // Which blocks and lines the flags switch.
 #include "ScriptTestSupport.h"
-#include "ScriptWriter.h"
+#include "scriptgen/ScriptWriter.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The line builders and the bookkeeping of what the uninstaller removes.
 #include "ScriptTestSupport.h"
-#include "ScriptWriter.h"
+#include "scriptgen/ScriptWriter.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 namespace {
 

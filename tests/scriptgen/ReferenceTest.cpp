@@ -7,7 +7,7 @@
 
 #include "ScriptTestSupport.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 namespace {
 

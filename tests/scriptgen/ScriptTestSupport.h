@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ScriptGen.h"
+#include "scriptgen/ScriptGen.h"
 #include "TestFiles.h"
-#include "TextFile.h"
-#include "Utils.h"
+#include "core/TextFile.h"
+#include "core/Utils.h"
 
 // The language file the wizard starts with.
 inline void UseBuiltInLanguage() { SetLanguageFile(NativeSourcePath("resources/English.lng")); }

@@ -1,12 +1,12 @@
 // The configuration dialog in-process: real windows, real drops, scripted
 // open-file dialog and message boxes, the real INI file beside this program.
-#include "UConfigForm.h"
+#include "win/UConfigForm.h"
 #include "UiTestSupport.h"
-#include "UtilsWin.h"
+#include "win/UtilsWin.h"
 #include "WinTestSupport.h"
 #include "WindowDriver.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 #include <gtest/gtest.h>
 

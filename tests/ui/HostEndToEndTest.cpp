@@ -4,7 +4,7 @@
 #include "WinTestSupport.h"
 #include "WindowDriver.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 #include <gtest/gtest.h>
 

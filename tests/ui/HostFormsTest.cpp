@@ -1,11 +1,11 @@
 // The host's forms and form helpers with real windows: keyboard cues, the
 // input prompt, drop targets fed with real WM_DROPFILES messages, and the
 // cue-repaint and F1 hook.
-#include "DropFilesTarget.h"
-#include "UIStateForm.h"
-#include "UInputQuery.h"
+#include "win/DropFilesTarget.h"
+#include "win/UIStateForm.h"
+#include "win/UInputQuery.h"
 #include "UiTestSupport.h"
-#include "VistaAltFixUnit.h"
+#include "win/VistaAltFixUnit.h"
 #include "WinTestSupport.h"
 #include "WindowDriver.h"
 

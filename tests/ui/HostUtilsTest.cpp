@@ -1,8 +1,8 @@
 // The Windows helpers of the host: registry, NSIS folder, folder picker, HTML
 // help, file tests and the write probe, the settings store at start-up.
-#include "UtilsWin.h"
-#include "Platform.h"
-#include "UGlobals.h"
+#include "win/UtilsWin.h"
+#include "core/Platform.h"
+#include "core/UGlobals.h"
 #include "WinTestSupport.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"

@@ -1,5 +1,5 @@
 #include "TestFiles.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScriptBackup.h"
+#include "core/ScriptBackup.h"
 #include "TestFiles.h"
 
 #include <filesystem>

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 inline std::wstring NativeSourcePath(const std::string& Relative)
 {

@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "core/IniFile.h"
 #include "TestFiles.h"
-#include "TextFile.h"
+#include "core/TextFile.h"
 
 TEST(TextFile, DecodesEachByteOrderMarkAndAnsiOtherwise)
 {

@@ -1,6 +1,6 @@
-#include "Platform.h"
-#include "UGlobals.h"
-#include "Utils.h"
+#include "core/Platform.h"
+#include "core/UGlobals.h"
+#include "core/Utils.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,24 @@ TEST(TextHelpers, ReplaceCutSplitAndSearch)
     EXPECT_EQ(PosEx(L"$", L"a$b$c", 3), 4);
     EXPECT_EQ(PosEx(L"$", L"a$b$c", 6), 0);
     EXPECT_EQ(PosEx(L"bc", L"abc", 3), 0);
+}
+
+TEST(TextHelpers, CommaTextItems)
+{
+    using L = std::vector<std::wstring>;
+    struct Case {
+        std::wstring In;
+        L Out;
+    } Cases[] = {
+        {L"", {}},
+        {L"English,German", {L"English", L"German"}},
+        {L"  English  German ", {L"English", L"German"}},
+        {L"\"Simp Chinese\",Dutch", {L"Simp Chinese", L"Dutch"}},
+        {L"\"a\"\"b\"", {L"a\"b"}},
+        {L"a,,b", {L"a", L"", L"b"}},
+        {L"a,", {L"a", L""}},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(CommaText(C.In), C.Out) << C.In.size();
 }
 
 TEST(Colours, HexTextsBothWays)

@@ -1,10 +1,10 @@
 // The update check end to end: real WinInet against a feed served on
 // 127.0.0.1, Wine's registry, real threads. Message boxes and shell opens go
 // through the seams, answered and recorded here from whichever thread shows them.
-#include "ApplicationUpdater.h"
+#include "update/ApplicationUpdater.h"
 #include "LoopbackServer.h"
-#include "UGlobals.h"
-#include "Platform.h"
+#include "core/UGlobals.h"
+#include "core/Platform.h"
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The feed logic of the update check: versions, templates, addresses, records.
-#include "UpdateFeed.h"
+#include "update/UpdateFeed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A stand-in for the product library: starts a check from inside a DLL that
 // the test loads and unloads as a host does.
-#include "ApplicationUpdater.h"
-#include "Seam.h"
+#include "update/ApplicationUpdater.h"
+#include "win/Seam.h"
 
 extern "C" __declspec(dllexport) BOOL ProbeStartCheck()
 {

@@ -1,5 +1,5 @@
-#include "MsgDlg.h"
-#include "Utils.h"
+#include "win/MsgDlg.h"
+#include "core/Utils.h"
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "WinTestSupport.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 std::wstring WinPath(const std::string& UnixPath)
 {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "Seam.h"
+#include "win/Seam.h"
 
 std::wstring WinPath(const std::string& UnixPath); // Z:\... for a path of the Linux side
 std::wstring BuildDir();                           // the build folder, as Windows sees it

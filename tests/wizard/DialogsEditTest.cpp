@@ -6,11 +6,11 @@
 
 #include "FilesTestSupport.h"
 #include "TestFiles.h"
-#include "UEditDirectory.h"
-#include "UEditFile.h"
-#include "UEditLink.h"
-#include "UWizard.h"
-#include "Utils.h"
+#include "wizard/UEditDirectory.h"
+#include "wizard/UEditFile.h"
+#include "wizard/UEditLink.h"
+#include "wizard/UWizard.h"
+#include "core/Utils.h"
 #include "WinTestSupport.h"
 
 using namespace UWizard;

@@ -6,8 +6,8 @@
 // C:\Work\e2e-convert) for tests/endtoend/run-endtoend, which compiles them
 // with makensis and runs the new installer. Run only by that step
 // (LUMORA_E2E_OUT names where the page picture goes).
-#include "Platform.h"
-#include "TextFile.h"
+#include "core/Platform.h"
+#include "core/TextFile.h"
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "TestFiles.h"
-#include "UWizardFiles.h"
+#include "wizard/UWizardFiles.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "DropFilesTarget.h"
+#include "win/DropFilesTarget.h"
 #include "FilesTestSupport.h"
-#include "UEditDirectory.h"
-#include "UEditFile.h"
-#include "UEditLink.h"
-#include "UInputQuery.h"
+#include "wizard/UEditDirectory.h"
+#include "wizard/UEditFile.h"
+#include "wizard/UEditLink.h"
+#include "win/UInputQuery.h"
 #include "WizardFixture.h"
 
 using namespace UWizard;

@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "FilesTestSupport.h"
-#include "TextFile.h"
-#include "UEditDirectory.h"
-#include "UEditFile.h"
-#include "UEditLink.h"
-#include "UInputQuery.h"
+#include "core/TextFile.h"
+#include "wizard/UEditDirectory.h"
+#include "wizard/UEditFile.h"
+#include "wizard/UEditLink.h"
+#include "win/UInputQuery.h"
 #include "WizardFixture.h"
 
 using namespace UWizard;

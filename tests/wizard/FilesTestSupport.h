@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform.h"
-#include "Seam.h"
+#include "core/Platform.h"
+#include "win/Seam.h"
 
 // Runs queued steps on this thread from a timer, each as soon as a visible
 // window of this thread with the step's caption exists, so a test can drive

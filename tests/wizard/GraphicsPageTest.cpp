@@ -4,10 +4,10 @@
 // message boxes are scripted; files are real.
 #include "WizardFixture.h"
 
-#include "Analyzer.h"
-#include "TextFile.h"
+#include "converter/Analyzer.h"
+#include "core/TextFile.h"
 
-#include "PicturePreview.h"
+#include "wizard/PicturePreview.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,6 +1,6 @@
 // Picture decoding for the graphics pages: sizes and previews of every format
 // the wizard accepts, and clear failures for files that are not pictures.
-#include "Pictures.h"
+#include "wizard/Pictures.h"
 
 #include "MetafileFixtures.h"
 #include "TestFiles.h"

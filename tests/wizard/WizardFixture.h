@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "ApplicationUpdater.h"
-#include "Platform.h"
-#include "Seam.h"
+#include "update/ApplicationUpdater.h"
+#include "core/Platform.h"
+#include "win/Seam.h"
 #include "TestFiles.h"
-#include "UWizard.h"
+#include "wizard/UWizard.h"
 #include "WinTestSupport.h"
 
 inline const std::wstring Makensis = L"C:\\Program Files\\NSIS\\makensis.exe";

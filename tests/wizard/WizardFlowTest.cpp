@@ -2,7 +2,7 @@
 // finish step with its save dialog, and the exit question.
 #include "WizardFixture.h"
 
-#include "ApplicationUpdater.h"
+#include "update/ApplicationUpdater.h"
 #include "LoopbackServer.h"
 
 using P = TWizardFrm;

@@ -4,7 +4,7 @@
 
 #include <htmlhelp.h>
 
-#include "VistaAltFixUnit.h"
+#include "win/VistaAltFixUnit.h"
 
 using P = TWizardFrm;
 

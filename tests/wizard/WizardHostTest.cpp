@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
+#include "core/Platform.h"
 #include "TestFiles.h"
 #include "WinTestSupport.h"
 

@@ -3,8 +3,8 @@
 // at all when a backup is there already.
 #include "WizardFixture.h"
 
-#include "ScriptBackup.h"
-#include "TextFile.h"
+#include "core/ScriptBackup.h"
+#include "core/TextFile.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // starts once the load is complete. Every export waits for that thread, so
 // no command runs in a process that is about to end.
 #include "Library.h"
-#include "UWizard.h"
-#include "UtilsWin.h"
+#include "wizard/UWizard.h"
+#include "win/UtilsWin.h"
 
 namespace {
 

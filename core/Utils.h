@@ -15,6 +15,9 @@ std::wstring ReplaceAll(const std::wstring& S, const std::wstring& Old, const st
 // Head := text before the first Sep, S := text after it (all of S and empty when none).
 void CutFirst(std::wstring& S, wchar_t Sep, std::wstring& Head);
 void SplitToStrings(const std::wstring& Text, const std::wstring& Sep, std::vector<std::wstring>& List);
+// The items of a comma text: separated by commas, and outside double quotes by blanks;
+// "" inside quotes is one quote, and a final comma adds an empty item.
+std::vector<std::wstring> CommaText(const std::wstring& S);
 // 1-based position of SubStr in S at or after Offset, 0 when none.
 int PosEx(const std::wstring& SubStr, const std::wstring& S, int Offset = 1);
 

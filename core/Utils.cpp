@@ -237,3 +237,33 @@ std::wstring BuildFileFilter(const std::vector<std::wstring>& Keys)
     }
     return Filter + GetLangString(L"AllFileFilter");
 }
+
+// Items of a comma text: separated by commas, and outside double quotes by blanks.
+std::vector<std::wstring> CommaText(const std::wstring& S)
+{
+    std::vector<std::wstring> R;
+    size_t P = 0, N = S.size();
+    auto SkipBlanks = [&] { while (P < N && S[P] <= L' ') ++P; };
+    SkipBlanks();
+    while (P < N) {
+        std::wstring Item;
+        if (S[P] == L'"') {
+            for (++P; P < N; ++P) {
+                if (S[P] != L'"') { Item += S[P]; continue; }
+                if (P + 1 < N && S[P + 1] == L'"') { Item += L'"'; ++P; continue; }
+                ++P;
+                break;
+            }
+        } else {
+            while (P < N && S[P] > L' ' && S[P] != L',') Item += S[P++];
+        }
+        R.push_back(Item);
+        SkipBlanks();
+        if (P < N && S[P] == L',') {
+            if (P + 1 == N) R.emplace_back();
+            ++P;
+            SkipBlanks();
+        }
+    }
+    return R;
+}

@@ -61,6 +61,8 @@ extern int CheckWidth, CheckHeight; // one check-box glyph of the system
 
 inline constexpr const wchar_t* SettingsRegistryKey = L"Software\\Zell Software\\VER Avev";
 
+// The module that holds this code (the DLL, or a test program).
+HMODULE LibModule();
 std::wstring HostExePath();
 std::wstring SettingsIniPath(); // the host program's path with ".ini"
 // The host's command line holds Switch after "-" or "/", in any case.

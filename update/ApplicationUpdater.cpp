@@ -1,10 +1,9 @@
 #include "ApplicationUpdater.h"
 
-#include "Library.h"
-#include "UtilsWin.h"
-#include "Platform.h"
-#include "Seam.h"
-#include "UGlobals.h"
+#include "win/UtilsWin.h"
+#include "core/Platform.h"
+#include "win/Seam.h"
+#include "core/UGlobals.h"
 
 #include <ole2.h>
 #include <wininet.h>

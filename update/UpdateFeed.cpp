@@ -1,7 +1,7 @@
 #include "UpdateFeed.h"
 
-#include "Platform.h"
-#include "UGlobals.h"
+#include "core/Platform.h"
+#include "core/UGlobals.h"
 
 #include <pugixml.hpp>
 

@@ -1,8 +1,8 @@
 #include "UtilsWin.h"
 
 #include "Seam.h"
-#include "UGlobals.h"
-#include "Utils.h"
+#include "core/UGlobals.h"
+#include "core/Utils.h"
 #include "ui/Control.h"
 #include "ui/Form.h"
 
@@ -32,6 +32,14 @@ std::wstring HostExePath()
     while ((N = GetModuleFileNameW(nullptr, Buf.data(), static_cast<DWORD>(Buf.size()))) >= Buf.size())
         Buf.resize(Buf.size() * 2);
     return std::wstring(Buf.data(), N);
+}
+
+HMODULE LibModule()
+{
+    HMODULE M = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&LibModule), &M);
+    return M;
 }
 
 std::wstring SettingsIniPath()

@@ -2,11 +2,11 @@
 // the library's activation context, and no failure passes back into the host.
 #include "Library.h"
 
-#include "UWizard.h"
-#include "Seam.h"
-#include "UConfigForm.h"
-#include "UGlobals.h"
-#include "UtilsWin.h"
+#include "wizard/UWizard.h"
+#include "win/Seam.h"
+#include "win/UConfigForm.h"
+#include "core/UGlobals.h"
+#include "win/UtilsWin.h"
 
 #include <memory>
 #include <vector>
@@ -66,14 +66,6 @@ bool ConfiguredStart(HWND ParentWnd)
 }
 
 } // namespace
-
-HMODULE LibModule()
-{
-    HMODULE M = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&LibModule), &M);
-    return M;
-}
 
 void ActivateLibraryContext(ULONG_PTR& Cookie)
 {

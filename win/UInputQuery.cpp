@@ -1,6 +1,6 @@
 #include "UInputQuery.h"
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 TInputQueryFrm::TInputQueryFrm()
 {

@@ -1,7 +1,7 @@
 #include "MsgDlg.h"
 
 #include "Seam.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 namespace {
 int LangDlg(const wchar_t* CaptionKey, const std::wstring& Msg, UINT Flags)

@@ -7,12 +7,6 @@
 extern std::wstring NSISPath; // full path of makensis.exe
 extern std::wstring LMDir;    // the product folder
 
-inline constexpr const wchar_t* HostName = L"Quillon";
-inline constexpr const wchar_t* HostEdition = L"Quillon edition";
-inline constexpr const wchar_t* HostVersions = L"1.0.0.1 ~ 1.0.2.7";
-
-HMODULE LibModule();          // the module that holds this code (the DLL, or a test program)
-
 bool LoadConfiguration(HWND ParentWnd);
 bool ShowConfigDialog();
 void RunWizard(HWND ParentWnd, const std::wstring& NSISPath, const std::wstring& LMDir, const std::wstring& HostFile,

@@ -1,6 +1,6 @@
 #include "UConfigForm.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 #include "Seam.h"
 #include "UtilsWin.h"
 
@@ -184,9 +184,7 @@ bool TConfigForm::Save()
     try {
         const std::wstring Host = HostExePath();
         CheckAdminRights(Host.substr(0, Host.find_last_of(L'\\') + 1));
-        std::wstring Ini = Host;
-        if (auto Dot = Ini.find_last_of(L".\\/:"); Dot != std::wstring::npos && Ini[Dot] == L'.') Ini.erase(Dot);
-        OptionsIni = std::make_unique<TIniFile>(Ini + L".ini");
+        OptionsIni = std::make_unique<TIniFile>(SettingsIniPath());
         OptionsIni->WriteString(L"Lumora", L"NSIS", NSISPath);
         OptionsIni->WriteString(L"Lumora", L"Directory", Lumora);
         OptionsIni.reset();

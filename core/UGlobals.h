@@ -21,6 +21,11 @@ inline constexpr const wchar_t* ProductBuild = L"Build 2022.1";
 inline constexpr const wchar_t* ProductVersion = L"20.22.1.0";
 inline constexpr const wchar_t* RequiredNsis = L"NSIS 3 (Recommended!), NSIS 2 (Ansi or Unicode)";
 
+// The host program this edition of the library is made for.
+inline constexpr const wchar_t* HostName = L"Quillon";
+inline constexpr const wchar_t* HostEdition = L"Quillon edition";
+inline constexpr const wchar_t* HostVersions = L"1.0.0.1 ~ 1.0.2.7";
+
 // Addresses of the maker and the product. Settings of the build, not of the user.
 inline constexpr const wchar_t* ProductWebSite = L"https://www.lumora-nsis.example/";
 inline constexpr const wchar_t* MakerWebSite = L"https://www.lumora-software.example/";

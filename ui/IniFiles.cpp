@@ -2,6 +2,9 @@
 
 #include <cwchar>
 
+#include "core/Platform.h"
+#include "core/TextFile.h"
+
 namespace {
 
 std::string Narrow(const std::wstring& S)
@@ -22,6 +25,26 @@ std::vector<std::wstring> SplitZeros(const std::vector<wchar_t>& Buf, DWORD N)
         R.push_back(std::move(S));
     }
     return R;
+}
+
+// The profile functions keep a file's encoding, and in an ANSI file what the
+// code page lacks becomes "?". So before such a text goes in, the file turns
+// UTF-16 with its mark, its text kept; every other file stays as it is.
+void MakeRoomFor(const std::wstring& FileName, const std::wstring& Text)
+{
+    if (FitsAnsi(Text)) return;
+    std::string Bytes;
+    if (platform::FileExists(FileName) && !platform::ReadFileBytes(FileName, Bytes))
+        throw EIniFileError("Unable to read " + Narrow(FileName));
+    TTextEncoding Encoding = TTextEncoding::Ansi;
+    const std::wstring Old = DecodeText(Bytes, Encoding);
+    if (Encoding != TTextEncoding::Ansi) return;
+    const std::wstring Temp = FileName + L".unicode.tmp";
+    if (!platform::WriteFileBytes(Temp, EncodeText(Old, TTextEncoding::Utf16LE)) ||
+        !MoveFileExW(Temp.c_str(), FileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        platform::RemoveFile(Temp);
+        throw EIniFileError("Unable to write to " + Narrow(FileName));
+    }
 }
 
 } // namespace
@@ -74,6 +97,7 @@ std::wstring TIniFile::ReadString(const std::wstring& Section, const std::wstrin
 
 void TIniFile::WriteString(const std::wstring& Section, const std::wstring& Ident, const std::wstring& Value)
 {
+    MakeRoomFor(FFileName, Section + Ident + Value);
     if (!WritePrivateProfileStringW(Section.c_str(), Ident.c_str(), Value.c_str(), FFileName.c_str()))
         throw EIniFileError("Unable to write to " + Narrow(FFileName));
 }

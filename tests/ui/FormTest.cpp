@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -577,6 +578,41 @@ TEST(IniFile, WritesKeysInOrderAndReportsAFailedWrite)
     DeleteFileW(File.c_str());
     TIniFile Bad(ExeDir() + L"\\no-such-folder\\x.ini");
     EXPECT_THROW(Bad.WriteString(L"A", L"B", L"C"), EIniFileError);
+}
+
+TEST(IniFile, TextTheCodePageLacksMakesTheFileUnicodeAndKeepsWhatItHeld)
+{
+    auto Bytes = [](const std::wstring& F) {
+        std::ifstream In(std::filesystem::path(F), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), {});
+    };
+    const std::wstring Paths = ExeDir() + L"\\ui_ini_unicode.ini";
+    const std::wstring Japanese = L"C:\\\u00DCn\u00EF \u65E5\u672C\\makensis.exe";
+
+    // A new file that must hold such a path.
+    DeleteFileW(Paths.c_str());
+    TIniFile(Paths).WriteString(L"Lumora", L"NSIS", Japanese);
+    EXPECT_EQ(TIniFile(Paths).ReadString(L"Lumora", L"NSIS", L""), Japanese);
+    EXPECT_EQ(Bytes(Paths).substr(0, 2), "\xFF\xFE");
+
+    // An ANSI file keeps every line it had, its own accents included.
+    {
+        std::ofstream Out(std::filesystem::path(Paths), std::ios::binary | std::ios::trunc);
+        Out << "[Lumora]\r\nNSIS=C:\\caf\xE9\\makensis.exe\r\n[Other]\r\nKey=Value\r\n";
+    }
+    TIniFile(Paths).WriteString(L"Lumora", L"Directory", L"C:\\\u65E5\u672C");
+    TIniFile Ini(Paths);
+    EXPECT_EQ(Ini.ReadString(L"Lumora", L"NSIS", L""), L"C:\\caf\u00E9\\makensis.exe");
+    EXPECT_EQ(Ini.ReadString(L"Other", L"Key", L""), L"Value");
+    EXPECT_EQ(Ini.ReadString(L"Lumora", L"Directory", L""), L"C:\\\u65E5\u672C");
+    EXPECT_EQ(Bytes(Paths).substr(0, 2), "\xFF\xFE");
+
+    // Text the code page holds leaves an ANSI file as it was made.
+    DeleteFileW(Paths.c_str());
+    TIniFile(Paths).WriteString(L"Lumora", L"Directory", L"C:\\caf\u00E9");
+    EXPECT_EQ(Bytes(Paths).substr(0, 1), "[");
+    EXPECT_EQ(TIniFile(Paths).ReadString(L"Lumora", L"Directory", L""), L"C:\\caf\u00E9");
+    DeleteFileW(Paths.c_str());
 }
 
 } // namespace

@@ -533,13 +533,10 @@ private:
     void MoveCompressorLines()
     {
         int Depth = 0;
-        bool Moving = true, Continued = false;
+        bool Moving = true;
         for (int I = 0; I < Count(); ++I) {
-            auto U = Upper(I);
-            const bool WasContinued = Continued;
-            Continued = !U.empty() && U.back() == L'\\';
-            if (WasContinued || Comment(I)) continue;
-            auto W = FirstWord(U);
+            if (IsContinuation(I) || Comment(I)) continue;
+            auto W = FirstWord(Upper(I));
             if (W == L"!IF" || W == L"!IFDEF" || W == L"!IFNDEF" || W == L"!IFMACRODEF" || W == L"!IFMACRONDEF" ||
                 W == L"!MACRO")
                 ++Depth;
@@ -549,7 +546,7 @@ private:
             const std::wstring& Line = Lines.Full(I);
             const size_t Start = Line.find_first_not_of(L" \t");
             const std::wstring Word = Line.substr(Start, Line.find_first_of(L" \t", Start) - Start);
-            Moving = Moving && Depth == 0 && !Continued && Line.find(L"${") == std::wstring::npos &&
+            Moving = Moving && Depth == 0 && !GoesOn(I) && Line.find(L"${") == std::wstring::npos &&
                      (Word == L"SetCompressor" || Word == L"SetCompressorDictSize");
             if (!Moving) continue;
             An.CompressorLines.push_back(Line.substr(Start));

@@ -1,6 +1,7 @@
 #include "Utils.h"
 
 #include "Platform.h"
+#include "TextFile.h"
 
 #include <cstdio>
 
@@ -18,16 +19,8 @@ std::wstring NsisQuote(const std::wstring& S)
     }
     std::wstring Quoted = Q + Body + Q;
 
-    // Split at CR LF, CR or LF; every line but the last is continued.
-    std::vector<std::wstring> Lines;
-    size_t Start = 0;
-    for (size_t I = 0; I < Quoted.size(); ++I) {
-        if (Quoted[I] != L'\r' && Quoted[I] != L'\n') continue;
-        Lines.emplace_back(Quoted, Start, I - Start);
-        if (Quoted[I] == L'\r' && I + 1 < Quoted.size() && Quoted[I + 1] == L'\n') ++I;
-        Start = I + 1;
-    }
-    Lines.emplace_back(Quoted, Start);
+    // Every line but the last is continued; the closing quote keeps the last line from being empty.
+    const std::vector<std::wstring> Lines = SplitLines(Quoted);
 
     std::wstring R;
     for (size_t I = 0; I < Lines.size(); ++I) {
@@ -37,6 +30,22 @@ std::wstring NsisQuote(const std::wstring& S)
         R += L"\r\n";
     }
     return R;
+}
+
+wchar_t AsciiUpper(wchar_t C) { return C >= L'a' && C <= L'z' ? static_cast<wchar_t>(C - L'a' + L'A') : C; }
+
+std::wstring AsciiUpper(std::wstring S)
+{
+    for (auto& C : S) C = AsciiUpper(C);
+    return S;
+}
+
+bool SameTextAscii(const std::wstring& A, const std::wstring& B)
+{
+    if (A.size() != B.size()) return false;
+    for (size_t I = 0; I < A.size(); ++I)
+        if (AsciiUpper(A[I]) != AsciiUpper(B[I])) return false;
+    return true;
 }
 
 std::wstring ReplaceAll(const std::wstring& S, const std::wstring& Old, const std::wstring& New)

@@ -15,6 +15,11 @@ std::wstring ReplaceAll(const std::wstring& S, const std::wstring& Old, const st
 // Head := text before the first Sep, S := text after it (all of S and empty when none).
 void CutFirst(std::wstring& S, wchar_t Sep, std::wstring& Head);
 void SplitToStrings(const std::wstring& Text, const std::wstring& Sep, std::vector<std::wstring>& List);
+// Upper case and comparison of ASCII letters only, for names and paths that
+// must not follow the user's language rules.
+wchar_t AsciiUpper(wchar_t C);
+std::wstring AsciiUpper(std::wstring S);
+bool SameTextAscii(const std::wstring& A, const std::wstring& B);
 // The items of a comma text: separated by commas, and outside double quotes by blanks;
 // "" inside quotes is one quote, and a final comma adds an empty item.
 std::vector<std::wstring> CommaText(const std::wstring& S);

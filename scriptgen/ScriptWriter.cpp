@@ -20,13 +20,6 @@ std::wstring Q(const std::wstring& S)
 }
 std::wstring E(const std::wstring& S) { return EscapeDollars(S); }
 
-std::wstring AsciiUpper(std::wstring S)
-{
-    for (auto& C : S)
-        if (C >= L'a' && C <= L'z') C = static_cast<wchar_t>(C - L'a' + L'A');
-    return S;
-}
-
 // Position just after the last "\" or ":", 0 when there is none.
 size_t FileNameStart(const std::wstring& S)
 {

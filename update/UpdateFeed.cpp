@@ -2,6 +2,7 @@
 
 #include "core/Platform.h"
 #include "core/UGlobals.h"
+#include "core/Utils.h"
 
 #include <pugixml.hpp>
 
@@ -12,8 +13,6 @@
 namespace {
 
 const wchar_t* const LineBreakMarkers[] = {L"<br>", L"\\r\\n", L"\\r", L"\\n"};
-
-wchar_t AsciiUpper(wchar_t C) { return C >= L'a' && C <= L'z' ? static_cast<wchar_t>(C - L'a' + L'A') : C; }
 
 bool SameNoCase(const std::wstring& S, size_t At, const std::wstring& Find)
 {

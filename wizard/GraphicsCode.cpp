@@ -217,6 +217,19 @@ std::wstring SplicerParams(const wchar_t* Option, const std::wstring& Background
     return std::wstring(L" ") + Option + L" \"" + Background + L"\"";
 }
 
+TGraphicsSettings SettingsFromAnalyzer(const TAnalyzer& Analyzer)
+{
+    TGraphicsSettings S;
+    S.LMP_UID = Analyzer.LMP_UID;
+    S.IsConvert = Analyzer.IsConvert;
+    S.LicenseCheckBOx = Analyzer.LicenseCheckBOx;
+    S.LicenseRadiobuttons = Analyzer.LicenseRadiobuttons;
+    S.MuiIcon = Analyzer.MuiIcon;
+    S.MuiUnIcon = Analyzer.MuiUnIcon;
+    S.CompressorLines = Analyzer.CompressorLines;
+    return S;
+}
+
 std::vector<std::wstring> GraphicsCodeLines(const TGraphicsSettings& Settings)
 {
     std::vector<std::wstring> Lines;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class TAnalyzer;
+
 struct TGraphicsSettings {
     // From the converter object (a new-script run carries only the identifier).
     std::wstring LMP_UID;
@@ -45,6 +47,10 @@ struct TGraphicsSettings {
     // The script the paths are made relative to; empty keeps them as they are.
     std::wstring ScriptFile;
 };
+
+// Settings that carry the converter object's findings (identifier, licence
+// flags, icons, compressor lines); the rest keeps its defaults.
+TGraphicsSettings SettingsFromAnalyzer(const TAnalyzer& Analyzer);
 
 // FilePath (with its trailing backslash) + FileName + ".graphics.nsh".
 std::wstring GraphicsIncludeName(const std::wstring& FilePath, const std::wstring& FileName);

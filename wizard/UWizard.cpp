@@ -5,8 +5,6 @@
 
 #include <htmlhelp.h>
 
-#include <climits>
-
 #include "converter/Analyzer.h"
 #include "update/ApplicationUpdater.h"
 #include <shellapi.h>

@@ -24,8 +24,6 @@ namespace {
 
 size_t LastPathSep(const std::wstring& Path) { return Path.find_last_of(L"\\:"); }
 
-wchar_t AsciiUpper(wchar_t C) { return C >= L'a' && C <= L'z' ? wchar_t(C - 32) : C; }
-
 TStrings TableLines(const std::wstring& Text)
 {
     TStrings R;
@@ -35,13 +33,6 @@ TStrings TableLines(const std::wstring& Text)
         if (E == std::wstring::npos) break;
         Pos = E + 2;
     }
-    return R;
-}
-
-std::wstring FoldAscii(const std::wstring& S)
-{
-    std::wstring R(S);
-    for (auto& C : R) C = AsciiUpper(C);
     return R;
 }
 
@@ -97,14 +88,6 @@ std::wstring FileExtension(const std::wstring& Path)
     std::wstring Name = FileNamePart(Path);
     auto P = Name.rfind(L'.');
     return P == std::wstring::npos ? std::wstring() : Name.substr(P);
-}
-
-bool SameTextAscii(const std::wstring& A, const std::wstring& B)
-{
-    if (A.size() != B.size()) return false;
-    for (size_t I = 0; I < A.size(); ++I)
-        if (AsciiUpper(A[I]) != AsciiUpper(B[I])) return false;
-    return true;
 }
 
 int IndexOfText(const TStrings& List, const std::wstring& S)
@@ -491,9 +474,9 @@ public:
             });
         FSources.reserve(size_t(Rows) * 2);
         if (FromEntries)
-            for (const auto& E : FSection->Files) FSources.insert(FoldAscii(GetFirstPart(E)));
+            for (const auto& E : FSection->Files) FSources.insert(AsciiUpper(GetFirstPart(E)));
         else
-            for (int I = 0; I < Rows; ++I) FSources.insert(FoldAscii(W.FileLst.ItemCaption(I)));
+            for (int I = 0; I < Rows; ++I) FSources.insert(AsciiUpper(W.FileLst.ItemCaption(I)));
         W.FListed = this;
     }
     ~TListedSources() { FW.FListed = FOuter; }
@@ -501,7 +484,7 @@ public:
     TListedSources& operator=(const TListedSources&) = delete;
 
     // False when the source is listed already; else it counts as listed from now on.
-    bool Add(const std::wstring& Source) { return FSources.insert(FoldAscii(Source)).second; }
+    bool Add(const std::wstring& Source) { return FSources.insert(AsciiUpper(Source)).second; }
     TSection* Section() const { return FSection; }
 
 private:

@@ -18,7 +18,6 @@ std::wstring InstalledPath(const std::wstring& DestDir, const std::wstring& Sour
 // From the last "." of the file name on, dot included; empty without a dot.
 std::wstring FileExtension(const std::wstring& Path);
 
-bool SameTextAscii(const std::wstring& A, const std::wstring& B);
 // Exact match that ignores case by the user's language rules, as the lists search.
 int IndexOfText(const TStrings& List, const std::wstring& S);
 

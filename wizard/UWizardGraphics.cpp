@@ -20,16 +20,6 @@ using namespace UWizard;
 
 namespace {
 
-wchar_t AsciiUpper(wchar_t C) { return C >= L'a' && C <= L'z' ? static_cast<wchar_t>(C - 32) : C; }
-
-bool SameAsciiText(const std::wstring& A, const std::wstring& B)
-{
-    if (A.size() != B.size()) return false;
-    for (size_t I = 0; I < A.size(); ++I)
-        if (AsciiUpper(A[I]) != AsciiUpper(B[I])) return false;
-    return true;
-}
-
 // The folder of a path without its trailing backslash ("" when it has none).
 std::wstring FolderWithoutSlash(const std::wstring& Path)
 {
@@ -50,14 +40,7 @@ constexpr DWORD SplicerPause = 1234; // the tool is started, never awaited
 // What the include needs of the converter object, the wizard state and the window.
 TGraphicsSettings GraphicsSettingsOf(TWizardFrm& W, const TAnalyzer& Analyzer, const std::wstring& AScriptFile)
 {
-    TGraphicsSettings S;
-    S.LMP_UID = Analyzer.LMP_UID;
-    S.IsConvert = Analyzer.IsConvert;
-    S.LicenseCheckBOx = Analyzer.LicenseCheckBOx;
-    S.LicenseRadiobuttons = Analyzer.LicenseRadiobuttons;
-    S.MuiIcon = Analyzer.MuiIcon;
-    S.MuiUnIcon = Analyzer.MuiUnIcon;
-    S.CompressorLines = Analyzer.CompressorLines;
+    TGraphicsSettings S = SettingsFromAnalyzer(Analyzer);
     S.CompressionIndex = CompressionIndex;
     S.InstIcon = W.InstIconEdt.Text();
     S.UninstIcon = W.UninstIconEdt.Text();
@@ -151,7 +134,7 @@ void TWizardFrm::UpdatePreview(TEdit& Field, TImage& Preview)
 std::wstring TWizardFrm::ToNsisPath(const std::wstring& Path)
 {
     const std::wstring D = FolderWithoutSlash(NSISPath);
-    if (D.empty() || Path.size() < D.size() || !SameAsciiText(Path.substr(0, D.size()), D)) return Path;
+    if (D.empty() || Path.size() < D.size() || !SameTextAscii(Path.substr(0, D.size()), D)) return Path;
     return ReplaceAll(Path, Path.substr(0, D.size()), L"${NSISDIR}");
 }
 

@@ -2,6 +2,8 @@
 // row) and every page's controls, as layout tables at 96 dpi.
 #include "UWizard.h"
 
+#include <climits>
+
 using namespace UWizard;
 
 namespace {

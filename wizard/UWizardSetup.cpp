@@ -329,15 +329,7 @@ void TWizardFrm::FillToolBars()
 void TWizardFrm::SetToolButtonFromLang(TToolBar& /*Bar*/, int /*Button*/, TAction& Action, const std::wstring& Key)
 {
     // The tool button shows its action's caption and hint.
-    std::wstring S = GetLangString(Key), Part;
     TActionText T;
-    CutFirst(S, L'|', Part);
-    T.Caption = Part;
-    CutFirst(S, L'|', Part);
-    if (!Trim(Part).empty()) T.ShortCut = TextToShortCut(Trim(Part));
-    std::wstring Caption = T.Caption;
-    if (auto Amp = Caption.find(L'&'); Amp != std::wstring::npos) Caption.erase(Amp, 1);
-    CutFirst(S, L'|', Part);
-    T.Hint = Caption + L"|" + Part;
+    SetActionFromLang(T, Key);
     Action.SetText(T);
 }

@@ -100,14 +100,7 @@ struct TWritten {
 // the run chooses for the two.
 TWritten SaveConverted(const fs::path& Script, const TScriptLines& Lines, const TAnalyzer& A)
 {
-    TGraphicsSettings S;
-    S.LMP_UID = A.LMP_UID;
-    S.IsConvert = A.IsConvert;
-    S.LicenseCheckBOx = A.LicenseCheckBOx;
-    S.LicenseRadiobuttons = A.LicenseRadiobuttons;
-    S.MuiIcon = A.MuiIcon;
-    S.MuiUnIcon = A.MuiUnIcon;
-    S.CompressorLines = A.CompressorLines;
+    TGraphicsSettings S = SettingsFromAnalyzer(A);
     S.InstIcon = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-install.ico";
     S.UninstIcon = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-uninstall.ico";
     S.TextColor = S.HeadersColor = S.ButtonsTextColor = L"0xFFFFFF";

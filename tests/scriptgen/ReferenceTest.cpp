@@ -11,7 +11,8 @@
 
 namespace {
 
-std::wstring AsciiUpper(std::wstring S)
+// The model upper-cases on its own, apart from the code it checks.
+std::wstring ModelUpper(std::wstring S)
 {
     for (auto& C : S)
         if (C >= L'a' && C <= L'z') C = static_cast<wchar_t>(C - L'a' + L'A');
@@ -57,7 +58,7 @@ struct TModel {
     {
         auto Dot = F.rfind(L'.');
         auto Sep = F.find_last_of(L"\\:");
-        if (Dot != std::wstring::npos && (Sep == std::wstring::npos || Dot > Sep) && AsciiUpper(F.substr(Dot)) == L".HLP") {
+        if (Dot != std::wstring::npos && (Sep == std::wstring::npos || Dot > Sep) && ModelUpper(F.substr(Dot)) == L".HLP") {
             Files.insert(Files.begin(), L"  Delete " + NsisQuote(ChangeExt(F, L".fts")));
             Files.insert(Files.begin(), L"  Delete " + NsisQuote(ChangeExt(F, L".gid")));
         }
@@ -92,13 +93,13 @@ struct TModel {
         for (size_t K = 0; K < Links.size();) {
             std::wstring LinkPath = EscapeDollars(GetFirstPart(Links[K]));
             std::wstring Target = EscapeDollars(GetSecondPart(Links[K]));
-            if (AsciiUpper(EscapeDollars(I)) != AsciiUpper(Target)) {
+            if (ModelUpper(EscapeDollars(I)) != ModelUpper(Target)) {
                 ++K;
                 continue;
             }
             auto P = LinkPath.find(L'\\');
             size_t Head = P == std::wstring::npos ? 0 : P;
-            if (Head > 0 && AsciiUpper(LinkPath.substr(0, Head)) == L"$STARTMENUFOLDER")
+            if (Head > 0 && ModelUpper(LinkPath.substr(0, Head)) == L"$STARTMENUFOLDER")
                 LinkPath = StartMenuPath + LinkPath.substr(Head);
             AddShortcut(LinkPath, Target, StartMenu ? SectionLinks : Out);
             Links.erase(Links.begin() + static_cast<long>(K));
@@ -143,7 +144,7 @@ TEST(Reference, RandomProjectsMatchThePlainModel)
         }
         for (int L = static_cast<int>(Rng() % 9); L > 0; --L) {
             std::wstring Target = Rng() % 5 ? std::wstring(Pick(Folders)) + L"\\" + Pick(Names) : L"$INSTDIR\\none";
-            if (Rng() % 3 == 0) Target = AsciiUpper(Target);
+            if (Rng() % 3 == 0) Target = ModelUpper(Target);
             std::wstring Link = std::wstring(Pick(LinkPaths)) + L"|" + Target;
             Gen.AddLink(Link);
             M.Links.push_back(Link);

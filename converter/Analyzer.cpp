@@ -1,7 +1,11 @@
 #include "Analyzer.h"
 
+#include "ScriptReading.h"
+
 #include <array>
 #include <cwctype>
+#include <iterator>
+#include <utility>
 
 #include "core/Platform.h"
 #include "scriptgen/SkinLib.h"
@@ -308,9 +312,10 @@ std::wstring TAnalyzer::GenerateLMUID(const TScriptLines& SourceData)
         {&OutFile, [](std::wstring_view, std::wstring_view U) { return HasUpper(U, OutFile); }},
     }};
     std::array<std::wstring, SlotCount> Value;
+    const std::vector<TLineReading> Readings = ReadScript(SourceData);
     for (int I = 0; I < SourceData.Count(); ++I) {
         auto L = SourceData.Read(I);
-        if (IsCommentLine(L)) continue;
+        if (Readings[static_cast<size_t>(I)].Comment || IsCommentLine(L)) continue;
         auto U = SourceData.ReadUpper(I);
         for (size_t S = 0; S < SlotCount; ++S)
             if (Value[S].empty() && Slots[S].Passes(L, U))
@@ -339,6 +344,8 @@ public:
     void Run(const std::wstring& FileName)
     {
         Lines.ClearOwnMarks(); // what an earlier call wrote is script text now
+        Lines.NumberLines();
+        Readings = ReadScript(Lines);
         ScanStartMenu();
         InsertHeader(FileName);
         InstallerShow.fill(L"-");
@@ -359,13 +366,69 @@ private:
     // Reading the line list. The lines the rewrite wrote itself read as
     // empty, so that no later rule takes them for the script's own (a script
     // named MySections.nsi has its include line hold "Section").
+    // A line inside a block comment reads as empty too, and one that is
+    // partly inside reads with that part blanked.
     int Count() const { return Lines.Count(); }
-    std::wstring_view Text(int I) const { return Lines.IsOwn(I) ? std::wstring_view() : Lines.Read(I); }
-    std::wstring_view Upper(int I) const { return Lines.IsOwn(I) ? std::wstring_view() : Lines.ReadUpper(I); }
+    const TLineReading* Reading(int I) const
+    {
+        const int O = Lines.IsOwn(I) ? -1 : Lines.Origin(I);
+        return O >= 0 ? &Readings[static_cast<size_t>(O)] : nullptr;
+    }
+    TLineReading* Reading(int I) { return const_cast<TLineReading*>(std::as_const(*this).Reading(I)); }
+    std::wstring_view Text(int I) const
+    {
+        if (Lines.IsOwn(I)) return {};
+        const TLineReading* R = Reading(I);
+        if (R && R->Comment) return {};
+        if (R && R->Masked) return std::wstring_view(R->Live).substr(0, TScriptLines::MaxReadLength);
+        return Lines.Read(I);
+    }
+    std::wstring_view Upper(int I) const
+    {
+        if (Lines.IsOwn(I)) return {};
+        const TLineReading* R = Reading(I);
+        if (R && R->Comment) return {};
+        if (R && R->Masked) return R->LiveUpper;
+        return Lines.ReadUpper(I);
+    }
+    // Where the line stands among the script's blocks; a line the rewrite
+    // wrote stands nowhere.
+    int Depth(int I) const
+    {
+        const TLineReading* R = Reading(I);
+        return R ? R->Depth : 0;
+    }
+    bool InMacroBody(int I) const
+    {
+        const TLineReading* R = Reading(I);
+        return R && R->InMacro;
+    }
+    // The !if or !macro line that opens the outermost block around line I.
+    int OutermostOpener(int I) const
+    {
+        for (int Q = I - 1; Q >= 0; --Q) {
+            const TLineReading* R = Reading(Q);
+            if (R && !R->Comment && R->Depth == 0 && R->Mark == TBlockMark::Opens) return Q;
+        }
+        return I;
+    }
+    // The !endif or !macroend line that closes it; -1 when the script never does.
+    int OutermostCloser(int I) const
+    {
+        for (int Q = I + 1; Q < Count(); ++Q) {
+            const TLineReading* R = Reading(Q);
+            if (R && !R->Comment && R->Depth == 0 && R->Mark == TBlockMark::Closes) return Q;
+        }
+        return -1;
+    }
     void AddOwn(std::wstring S) { Lines.InsertOwn(Lines.Count(), std::move(S)); }
     bool Has(int I, const TKey& K) const { return HasUpper(Upper(I), K); }
     bool HasCase(int I, const TKey& K) const { return ::HasCase(Text(I), K); }
-    bool Comment(int I) const { return IsCommentLine(Text(I)); }
+    bool Comment(int I) const
+    {
+        const TLineReading* R = Reading(I);
+        return (R && R->Comment) || IsCommentLine(Text(I));
+    }
     bool CommentWith(int I, const TKey& K) const { return Comment(I) && Has(I, K); }
     // The value after a symbol, read from the whole line with its parts.
     std::wstring SymbolValue(int I, std::wstring_view Symbol) const
@@ -436,12 +499,42 @@ private:
     }
     void DeleteLine(int I)
     {
+        if (KeepsCommentBounds(I, L"")) return;
         DropParts(I);
         Lines.Delete(I);
     }
     void ReplaceLine(int I, std::wstring Text)
     {
+        if (KeepsCommentBounds(I, Text)) return;
         DropParts(I);
+        Lines.Put(I, std::move(Text));
+    }
+    // A line that opens or closes a block comment keeps its commented part
+    // when a rule removes the line: without its "/*" or "*/" makensis would
+    // read the comment as script, or the script as comment.
+    bool KeepsCommentBounds(int I, const std::wstring& Text)
+    {
+        TLineReading* R = Reading(I);
+        if (!R || !R->Masked || GoesOn(I) || IsContinuation(I)) return false;
+        std::wstring Kept = Lines.Full(I);
+        for (size_t K = 0; K < Kept.size() && K < R->Live.size(); ++K)
+            if (R->Live[K] >= 33) Kept[K] = L' ';
+        while (!Kept.empty() && Kept.back() <= 32) Kept.pop_back();
+        if (!Text.empty() && Text != L" ") Kept = Text + L" " + Kept;
+        PutLine(I, Kept);
+        return true;
+    }
+    // A replaced line is read anew from where its block comment state stood.
+    void PutLine(int I, std::wstring Text)
+    {
+        if (TLineReading* R = Reading(I); R && (R->Masked || R->StartsInComment)) {
+            bool InComment = R->StartsInComment, Touched = false;
+            R->Live = LiveText(Text, InComment, Touched);
+            R->Masked = Touched;
+            R->Comment = Touched && R->Live.find_first_not_of(L" \t") == std::wstring::npos;
+            if (R->Comment) R->Masked = false;
+            R->LiveUpper = UpperText(std::wstring_view(R->Live).substr(0, TScriptLines::MaxReadLength));
+        }
         Lines.Put(I, std::move(Text));
     }
 
@@ -454,7 +547,8 @@ private:
     void ScanStartMenu()
     {
         static const TKey K(InstallerPageMacros[3]);
-        for (int I = 0; I < Count() && !StartMenu; ++I) StartMenu = Has(I, K);
+        // Comment lines count, those of block comments too.
+        for (int I = 0; I < Count() && !StartMenu; ++I) StartMenu = !Lines.IsOwn(I) && HasUpper(Lines.ReadUpper(I), K);
         for (int I = 0; I < Count() && !MuiInstallOptions; ++I) MuiInstallOptions = UsesMuiInstallOptions(I);
     }
     bool UsesMuiInstallOptions(int I) const
@@ -550,7 +644,7 @@ private:
                      (Word == L"SetCompressor" || Word == L"SetCompressorDictSize");
             if (!Moving) continue;
             An.CompressorLines.push_back(Line.substr(Start));
-            Lines.Put(I, L" ");
+            ReplaceLine(I, L" ");
         }
     }
     void TrackNesting(int I)
@@ -558,8 +652,6 @@ private:
         auto W = FirstWord(Upper(I));
         if (W == L"FUNCTION") InFunction = true;
         else if (W == L"FUNCTIONEND") InFunction = false;
-        else if (W == L"!MACRO") InMacro = true;
-        else if (W == L"!MACROEND") InMacro = false;
     }
 
     // Step 4.
@@ -567,32 +659,58 @@ private:
     {
         if (!An.UseSplash) return;
         static const TKey OnInit(keyword::OnInit), UnOnInit(keyword::UnOnInit);
+        // The first such function of the script gets the block, and so does
+        // every one inside a block, which some builds leave out.
+        bool Seen = false, InBlock = false;
         for (int I = 0; I < Count(); ++I) {
-            if (OpensFunction(I) && Has(I, OnInit) && !Has(I, UnOnInit)) {
-                int At = After(I);
-                for (const wchar_t* S : skin::SplashBlock) Lines.InsertOwn(At++, S);
-                return;
-            }
+            if (!OpensFunction(I) || !Has(I, OnInit) || Has(I, UnOnInit)) continue;
+            const bool Marks = Depth(I) > 0;
+            if (Seen && !Marks) continue;
+            int At = After(I);
+            for (const wchar_t* S : skin::SplashBlock) Lines.InsertOwn(At++, S);
+            if (!MarkIfInBlock(I, static_cast<int>(std::size(skin::SplashBlock)), InBlock)) Seen = true;
         }
+        if (!Seen) AppendFunction(L".onInit", std::vector<std::wstring>(std::begin(skin::SplashBlock), std::end(skin::SplashBlock)), InBlock);
+    }
+
+    // A function that stands in a block (a condition some builds skip, a
+    // macro body) gets its lines and defines a marker, so that the function
+    // of the same name that the rewrite appends steps aside in the builds
+    // that have the script's own. Returns whether the function is in a block.
+    bool MarkIfInBlock(int I, int Inserted, bool& InBlock)
+    {
+        if (Depth(I) == 0) return false;
+        size_t Pos = 0;
+        auto W = Text(I);
+        WordAt(W, Pos);
+        std::wstring Name(UnquotedWord(WordAt(W, Pos)));
+        for (const wchar_t* Known : {L".onInit", L".onGUIEnd", L"un.onGUIEnd"})
+            if (UpperText(Name) == UpperText(Known)) Name = Known;
+        Lines.InsertOwn(After(I) + Inserted, L"  !define " + MarkerOf(Name) + L" ; the function appended at the end steps aside");
+        InBlock = true;
+        return true;
+    }
+    static std::wstring MarkerOf(const std::wstring& FunctionName) { return L"LUMORA_HAS_FUNCTION_" + FunctionName; }
+
+    // A function the rewrite adds at the end; when the script has one of that
+    // name in a block, only the builds without it compile this one.
+    void AppendFunction(const std::wstring& Name, const std::vector<std::wstring>& Body, bool Guarded)
+    {
         AddOwn(L" ");
-        AddOwn(L"Function .onInit");
-        for (const wchar_t* S : skin::SplashBlock) AddOwn(S);
+        if (Guarded) AddOwn(L"!ifndef " + MarkerOf(Name));
+        AddOwn(L"Function " + Name);
+        for (const auto& S : Body) AddOwn(S);
         AddOwn(L"FunctionEnd");
+        if (Guarded) AddOwn(L"!endif");
         AddOwn(L" ");
     }
 
     // Step 5.
     void AppendEndFunctions()
     {
-        auto Append = [&](const wchar_t* Name) {
-            for (const std::wstring& S : {std::wstring(L" "), std::wstring(L"Function ") + Name,
-                                          std::wstring(L"  ; Unloading of Lumora plugin"),
-                                          std::wstring(skin::UnInitButtonsLine), std::wstring(L"FunctionEnd"),
-                                          std::wstring(L" ")})
-                AddOwn(S);
-        };
-        if (!InstallerEndSeen) Append(L".onGUIEnd");
-        if (!UninstallerEndSeen) Append(L"un.onGUIEnd");
+        const std::vector<std::wstring> Unload = {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine};
+        if (!InstallerEndSeen) AppendFunction(L".onGUIEnd", Unload, EndFunctionInBlock);
+        if (!UninstallerEndSeen) AppendFunction(L"un.onGUIEnd", Unload, EndFunctionInBlock);
     }
 
     // Step 6. Modern UI takes the show-function define at the next page
@@ -659,10 +777,12 @@ private:
     {
         if (!Uninstaller) return;
         static const TKey A(keyword::SectionUninstallQuoted), B(keyword::SectionUninstall);
+        // The last one, and every one inside a block: each build has its own.
+        bool Done = false;
         for (int P = Count() - 1; P >= 20; --P) {
-            if ((Has(P, A) || Has(P, B)) && !Comment(P)) {
+            if ((Has(P, A) || Has(P, B)) && !Comment(P) && (!Done || Depth(P) > 0)) {
                 InsertLines(After(P), {L"  ; Initialization of Uninstall page", skin::InitInstallPageLine, L"   "});
-                return;
+                Done = true;
             }
         }
     }
@@ -705,7 +825,7 @@ private:
         }
         for (int P = Count() - 1; P >= 20; --P)
             if (InsertMacro(P, Desc))
-                Lines.Put(P, ReplaceCase(Lines.Full(P), keyword::DescriptionText, keyword::LumoraDescriptionText));
+                PutLine(P, ReplaceCase(Lines.Full(P), keyword::DescriptionText, keyword::LumoraDescriptionText));
         for (int P = Count() - 1; P >= 20; --P) {
             if (!InsertMacro(P, End)) continue;
             ReplaceLine(P, skin::DescriptionEndLine);
@@ -778,7 +898,7 @@ private:
             if (!StartMenu || Comment(P)) continue;
             for (const auto& [Name, Skinned] : Names) {
                 if (!Has(P, Name)) continue;
-                Lines.Put(P, ReplaceNoCase(Lines.Full(P), Name.Text, Skinned));
+                PutLine(P, ReplaceNoCase(Lines.Full(P), Name.Text, Skinned));
                 break;
             }
         }
@@ -795,9 +915,11 @@ private:
     bool MuiInstallOptions = false;
     bool Uninstaller = false;
     std::array<std::wstring, 5> InstallerShow, UninstallerShow;
-    bool InstallerEndSeen = false, UninstallerEndSeen = false;
+    bool InstallerEndSeen = false, UninstallerEndSeen = false; // at the top level
+    bool EndFunctionInBlock = false; // either one inside a block (its name may come from a macro's argument)
     bool ChangeUIInserted = false, InitSectionInserted = false;
-    bool InFunction = false, InMacro = false;
+    bool InFunction = false;
+    std::vector<TLineReading> Readings; // by each line's first position (TScriptLines::Origin)
     int PopAsked = -1, PopFound = -1;
 };
 
@@ -861,44 +983,52 @@ void TRewrite::MainPass()
                  if (T.R.InsertMacro(T.Pos, M)) return true;
              return false;
          },
+         // Inside a block (a condition, a macro body) the block goes after
+         // the block's end, where every build compiles it.
          [](TTurn& T) {
-             T.R.InsertLines(T.R.After(T.Pos), {L"; UI for Installer and Uninstaller", skin::ChangeUILines[0], skin::ChangeUILines[1]});
+             const int Closer = T.R.Depth(T.Pos) > 0 ? T.R.OutermostCloser(T.Pos) : -1;
+             const int At = T.R.After(Closer >= 0 ? Closer : T.Pos);
+             T.R.InsertLines(At, {L"; UI for Installer and Uninstaller", skin::ChangeUILines[0], skin::ChangeUILines[1]});
              T.R.ChangeUIInserted = true;
-             T.Skip = 3;
+             if (Closer < 0) T.Skip = 3;
          }},
         // The block goes before the first line outside functions and macros
         // ("SectionSetFlags" in .onInit) that may open a section, so that it
         // stands with the script's sections; a line that only names the word
         // (!include "Sections.nsh", a define) is no such line.
+        // Inside a condition it goes before the outermost one, where every
+        // build compiles it.
         {[](TTurn& T) {
              return !T.R.InitSectionInserted && !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, Section) &&
-                    T.R.OpensSectionCommand(T.Pos) && !T.R.InFunction && !T.R.InMacro;
+                    T.R.OpensSectionCommand(T.Pos) && !T.R.InFunction && !T.R.InMacroBody(T.Pos);
          },
          [](TTurn& T) {
-             T.R.InsertLines(T.Pos, {L"; Invisible section - required for proper initialization, do not delete this "
-                                     L"section!",
-                                     L"Section \"\" Section00", L"  SectionIn RO", L"  ; Initialization of Install page",
-                                     skin::InitInstallPageLine, L"SectionEnd", L" "});
+             const int At = T.R.Depth(T.Pos) > 0 ? T.R.OutermostOpener(T.Pos) : T.Pos;
+             T.R.InsertLines(At, {L"; Invisible section - required for proper initialization, do not delete this "
+                                  L"section!",
+                                  L"Section \"\" Section00", L"  SectionIn RO", L"  ; Initialization of Install page",
+                                  skin::InitInstallPageLine, L"SectionEnd", L" "});
              T.R.InitSectionInserted = true;
+             if (At < T.Pos) T.Pos += 7; // the turn stays on its line, the lines above were examined
          }},
         {[](TTurn& T) {
              return T.R.OpensFunction(T.Pos) && T.R.Has(T.Pos, OnGUIEnd) && !T.R.Has(T.Pos, UnOnGUIEnd);
          },
          [](TTurn& T) {
              T.R.InsertLines(T.R.After(T.Pos), {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
-             T.R.InstallerEndSeen = true;
+             if (!T.R.MarkIfInBlock(T.Pos, 2, T.R.EndFunctionInBlock)) T.R.InstallerEndSeen = true;
          }},
         {[](TTurn& T) { return T.R.OpensFunction(T.Pos) && T.R.Has(T.Pos, UnOnGUIEnd); },
          [](TTurn& T) {
              T.R.InsertLines(T.R.After(T.Pos), {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
-             T.R.UninstallerEndSeen = true;
+             if (!T.R.MarkIfInBlock(T.Pos, 2, T.R.EndFunctionInBlock)) T.R.UninstallerEndSeen = true;
          }},
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, WriteUninstaller); },
          [](TTurn& T) { T.R.Uninstaller = true; }},
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, ReserveIo); }, Blank},
         {[](TTurn& T) { return T.R.UsesMuiInstallOptions(T.Pos); },
          [](TTurn& T) {
-             T.R.Lines.Put(T.Pos, ReplaceCase(T.R.Lines.Full(T.Pos), L"MUI_INSTALLOPTIONS_", L"INSTALLOPTIONS_"));
+             T.R.PutLine(T.Pos, ReplaceCase(T.R.Lines.Full(T.Pos), L"MUI_INSTALLOPTIONS_", L"INSTALLOPTIONS_"));
          }},
     };
 
@@ -908,8 +1038,8 @@ void TRewrite::MainPass()
             for (const auto& Test : Tests)
                 if (T.Pos < Count() && Test.When(T)) Test.Do(T);
         }
-        if (Pos < Count()) TrackNesting(Pos);
-        Pos += 1 + T.Skip;
+        if (T.Pos < Count()) TrackNesting(T.Pos);
+        Pos = T.Pos + 1 + T.Skip;
     }
 }
 

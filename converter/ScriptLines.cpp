@@ -55,8 +55,10 @@ void TScriptLines::Put(int Index, std::wstring Text)
     if (!Valid(Index)) return;
     TLine& L = FBuf[Slot(Index)];
     const bool Own = L.Own;
+    const int Origin = L.Origin;
     L = MakeLine(std::move(Text));
     L.Own = Own;
+    L.Origin = Origin;
 }
 
 void TScriptLines::InsertOwn(int Index, std::wstring Text)
@@ -69,6 +71,11 @@ void TScriptLines::InsertOwn(int Index, std::wstring Text)
 void TScriptLines::ClearOwnMarks()
 {
     for (auto& L : FBuf) L.Own = false;
+}
+
+void TScriptLines::NumberLines()
+{
+    for (int I = 0; I < Count(); ++I) FBuf[Slot(I)].Origin = I;
 }
 
 void TScriptLines::MoveGap(size_t Pos)

@@ -38,6 +38,10 @@ public:
     void InsertOwn(int Index, std::wstring Text);
     bool IsOwn(int Index) const { return Valid(Index) && FBuf[Slot(Index)].Own; }
     void ClearOwnMarks();
+    // Each line's position when NumberLines last ran, so that what is known of
+    // a line follows it through inserts and deletes; an inserted line has -1.
+    void NumberLines();
+    int Origin(int Index) const { return Valid(Index) ? FBuf[Slot(Index)].Origin : -1; }
     void Delete(int Index);
     void Add(std::wstring Text) { Insert(Count(), std::move(Text)); }
     void Clear();
@@ -58,6 +62,7 @@ private:
         std::wstring Text;
         std::wstring Upper; // of the read part only
         bool Own = false;
+        int Origin = -1;
     };
     static TLine MakeLine(std::wstring Text);
     size_t GapSize() const { return FGapEnd - FGapStart; }

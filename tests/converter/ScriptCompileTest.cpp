@@ -1,5 +1,6 @@
 // Real scripts through the converter and the real makensis: the shipped Modern
 // UI and nsDialogs examples and our wizard-style fixtures. Native only.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -56,6 +57,25 @@ struct TBuild {
     std::string Target;                 // x86-unicode or x86-ansi
     std::string Compression;
     std::string InstallPages, UninstallPages; // "" when no uninstaller is written
+    std::string InstallSections;
+    // What the stand-in skin says it got, and what the functions hold.
+    int UiChanges = 0, InstallInits = 0, UninstallInits = 0;
+    struct TFunction {
+        std::string Name;
+        bool Unloads = false, ShowsSplash = false;
+    };
+    std::vector<TFunction> Functions;
+    int FunctionsNamed(const std::string& Name) const
+    {
+        return static_cast<int>(std::count_if(Functions.begin(), Functions.end(),
+                                              [&](const TFunction& F) { return F.Name == Name; }));
+    }
+    const TFunction* Function(const std::string& Name) const
+    {
+        for (const auto& F : Functions)
+            if (F.Name == Name) return &F;
+        return nullptr;
+    }
 };
 
 std::string Match(const std::string& Log, const char* Pattern)
@@ -64,11 +84,19 @@ std::string Match(const std::string& Log, const char* Pattern)
     return std::regex_search(Log, M, std::regex(Pattern)) ? M[1].str() : std::string();
 }
 
-TBuild Compile(const fs::path& Dir, const std::string& File)
+int Occurrences(const std::string& Log, const std::string& Text)
 {
-    fs::path LogFile = Dir / (File + ".log");
-    std::string Cmd = "cd '" + Dir.string() + "' && NSISDIR='" LUMORA_NSISDIR "' makensis -V4 '" + File + "' > '" +
-                      LogFile.string() + "' 2>&1";
+    int N = 0;
+    for (size_t P = Log.find(Text); P != std::string::npos; P = Log.find(Text, P + Text.size())) ++N;
+    return N;
+}
+
+// Define: a symbol given on the command line ("-DNAME"), empty for none.
+TBuild Compile(const fs::path& Dir, const std::string& File, const std::string& Define = "")
+{
+    fs::path LogFile = Dir / (File + (Define.empty() ? "" : "." + Define) + ".log");
+    std::string Cmd = "cd '" + Dir.string() + "' && NSISDIR='" LUMORA_NSISDIR "' makensis -V4 " +
+                      (Define.empty() ? "" : "-D" + Define + " ") + "'" + File + "' > '" + LogFile.string() + "' 2>&1";
     TBuild B;
     B.Rc = std::system(Cmd.c_str());
     std::ifstream In(LogFile);
@@ -80,6 +108,26 @@ TBuild Compile(const fs::path& Dir, const std::string& File)
     B.InstallPages = Match(B.Log, R"(\nInstall: (\d+) page)");
     if (B.Log.find("no uninstaller will be created") == std::string::npos)
         B.UninstallPages = Match(B.Log, R"(\nUninstall: (\d+) page)");
+    B.InstallSections = Match(B.Log, R"(\nInstall: [^\n]*?(\d+) sections? \()");
+    B.UiChanges = Occurrences(B.Log, "Lumora stand-in: UI changed");
+    B.InstallInits = Occurrences(B.Log, "Lumora stand-in: install page initialised");
+    B.UninstallInits = Occurrences(B.Log, "Lumora stand-in: uninstall page initialised");
+    std::istringstream Lines(B.Log);
+    const std::regex Opens(R"re(^Function: "([^"]*)")re");
+    bool InFunction = false;
+    for (std::string L; std::getline(Lines, L);) {
+        std::smatch M;
+        if (std::regex_search(L, M, Opens)) {
+            B.Functions.push_back({M[1].str()});
+            InFunction = true;
+        } else if (L.rfind("FunctionEnd", 0) == 0) {
+            InFunction = false;
+        } else if (InFunction && L.rfind("Plugin command: UnInitButtons", 0) == 0) {
+            B.Functions.back().Unloads = true;
+        } else if (InFunction && L.rfind("Plugin command: show", 0) == 0) {
+            B.Functions.back().ShowsSplash = true;
+        }
+    }
     return B;
 }
 
@@ -89,6 +137,30 @@ std::wstring Wide(const fs::path& P) { return platform::Utf8ToWide(P.string()); 
 bool LoadsModernUI(const TBuild& B)
 {
     return std::regex_search(B.Log, std::regex(R"(!include: "[^"]*[/\\]MUI2?\.nsh")", std::regex::icase));
+}
+
+int Number(const std::string& S) { return S.empty() ? -1 : std::stoi(S); }
+
+// A converted build compiles what the skin needs, each exactly once: the UI
+// change, the install page's initialisation in a section of its own, the
+// plug-in unload in .onGUIEnd and un.onGUIEnd, and the splash in .onInit when
+// it was asked for.
+void ExpectSkinBlocks(const TBuild& Before, const TBuild& After, bool Splash)
+{
+    EXPECT_EQ(After.UiChanges, 1);
+    EXPECT_EQ(After.InstallInits, 1);
+    EXPECT_EQ(Number(After.InstallSections), Number(Before.InstallSections) + 1);
+    for (const char* Name : {".onGUIEnd", "un.onGUIEnd"}) {
+        EXPECT_EQ(After.FunctionsNamed(Name), 1) << Name;
+        const TBuild::TFunction* F = After.Function(Name);
+        EXPECT_TRUE(F && F->Unloads) << Name << " unloads the plug-in";
+    }
+    if (!After.UninstallPages.empty()) EXPECT_LE(After.UninstallInits, 1);
+    if (Splash) {
+        EXPECT_EQ(After.FunctionsNamed(".onInit"), 1);
+        const TBuild::TFunction* F = After.Function(".onInit");
+        EXPECT_TRUE(F && F->ShowsSplash) << ".onInit shows the splash";
+    }
 }
 
 struct TWritten {
@@ -105,6 +177,13 @@ TWritten SaveConverted(const fs::path& Script, const TScriptLines& Lines, const 
     S.UninstIcon = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-uninstall.ico";
     S.TextColor = S.HeadersColor = S.ButtonsTextColor = L"0xFFFFFF";
     S.ButtonsFocusedColor = S.ButtonsDownColor = S.ButtonsDisabledColor = L"0x000000";
+    if (A.UseSplash) {
+        // Any bytes do: makensis only packs the picture.
+        EXPECT_TRUE(platform::WriteFileBytes(Wide(Script.parent_path() / "splash.bmp"), "BM"));
+        S.UseSplash = true;
+        S.SplashBitmap = Wide(Script.parent_path() / "splash.bmp");
+        S.SplashTime = 1000;
+    }
     const std::wstring Include = JoinLines(GraphicsCodeLines(S));
     const std::wstring Text = Lines.Text();
     const TScriptEncodings Enc = ScriptEncodings(Lines.Encoding, Text, Include);
@@ -155,6 +234,7 @@ TEST_P(ConvertAndCompile, ConvertedScriptBuildsTheSameKindOfInstaller)
     EXPECT_EQ(After.Compression, Before.Compression);
     EXPECT_EQ(After.InstallPages, Before.InstallPages);
     EXPECT_EQ(After.UninstallPages, Before.UninstallPages);
+    ExpectSkinBlocks(Before, After, true);
 
     TScriptLines Again;
     ASSERT_TRUE(Again.LoadFromFile(Wide(Script)));
@@ -226,6 +306,8 @@ struct TCompileCase {
     std::wstring Uid; // empty: the identifier the wizard builds
     std::function<void(const TOutcome&)> Check;
     std::vector<std::pair<std::string, std::string>> Companions = {}; // files beside it: name, bytes
+    std::string Define = {}; // the symbol its conditions test: compiled once with, once without
+    bool Splash = false;
 };
 
 const std::wstring Foreign = L"Caf\u00e9 \u00dcn\u00ef \u65e5\u672c";
@@ -361,6 +443,89 @@ std::vector<TCompileCase> CompileCases()
                  BasicScript({}, {L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW \"DirShow\"", L"!insertmacro MUI_PAGE_DIRECTORY"},
                              {}, {L"Function \"DirShow\"", L"FunctionEnd"}),
                  L"", [](const TOutcome& O) { ExpectRedrawAfter(O, L"Function \"DirShow\""); }});
+
+    // Conditional blocks and block comments: what the skin needs goes where
+    // every build compiles it. Each case is compiled with and without the
+    // symbol its condition tests.
+    auto Before = [](std::vector<std::wstring> S, const std::wstring& Line, std::vector<std::wstring> Add) {
+        auto At = std::find(S.begin(), S.end(), Line);
+        EXPECT_NE(At, S.end()) << platform::WideToUtf8(Line);
+        S.insert(At, Add.begin(), Add.end());
+        return S;
+    };
+    auto Wrap = [](std::vector<std::wstring> S, const std::wstring& Line, const std::wstring& Condition) {
+        auto At = std::find(S.begin(), S.end(), Line);
+        EXPECT_NE(At, S.end()) << platform::WideToUtf8(Line);
+        At = S.insert(At, Condition) + 2;
+        S.insert(At, L"!endif");
+        return S;
+    };
+    const std::wstring FirstSection = L"Section \"Dummy Section\" SecDummy";
+    const std::wstring LicensePage = L"!insertmacro MUI_PAGE_LICENSE \"license.txt\"";
+    // A two-pass build: the inner pass only writes the uninstaller.
+    C.push_back({"TwoPassInnerBuild", "Basic.nsi", TTextEncoding::Ansi,
+                 BasicScript({L"!ifdef INNER", L"  !echo \"inner pass\"", L"  Section \"dummy\"", L"  SectionEnd",
+                              L"!else", L"  !echo \"outer pass\"", L"!endif"}),
+                 L"", [](const TOutcome& O) {
+                     EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"!ifdef INNER")) - 6], L"Section \"\" Section00");
+                 },
+                 {}, "INNER"});
+    C.push_back({"ConditionalMarkerSection", "Basic.nsi", TTextEncoding::Ansi,
+                 Before(BasicScript(), FirstSection,
+                        {L"!ifdef PORTABLE", L"Section \"Portable marker\"", L"SectionEnd", L"!endif"}),
+                 L"", [](const TOutcome&) {}, {}, "PORTABLE"});
+    C.push_back({"ConditionalLicensePage", "Basic.nsi", TTextEncoding::Ansi,
+                 Wrap(BasicScript(), LicensePage, L"!ifdef WITH_LICENSE"), L"",
+                 [](const TOutcome& O) {
+                     EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"!endif")) + 2], L"${LumoraChangeUI}");
+                 },
+                 {}, "WITH_LICENSE"});
+    C.push_back({"ConditionalEndFunction", "Basic.nsi", TTextEncoding::Ansi,
+                 BasicScript({}, {}, {}, {L"!ifdef DEBUG_BUILD", L"Function .onGUIEnd", L"  StrCpy $0 \"bye\"",
+                                          L"FunctionEnd", L"Function un.onGUIEnd", L"  StrCpy $0 \"bye\"",
+                                          L"FunctionEnd", L"!endif"}),
+                 L"", [](const TOutcome&) {}, {}, "DEBUG_BUILD"});
+    auto OnInit = BasicScript({}, {}, {}, {L"!ifndef SILENT_ONLY", L"Function .onInit", L"  StrCpy $0 \"hi\"",
+                                           L"FunctionEnd", L"!endif"});
+    C.push_back({"ConditionalInitFunctionWithTheSplash", "Basic.nsi", TTextEncoding::Ansi, OnInit, L"",
+                 [](const TOutcome&) {}, {}, "SILENT_ONLY", true});
+    // Nested conditions with !else: pages, sections and end functions in
+    // both branches.
+    auto Nested = Before(BasicScript(), FirstSection,
+                         {L"!ifdef EDITION_A", L"  !if 1 > 0", L"    Section \"A\"", L"    SectionEnd", L"  !else",
+                          L"    Section \"never\"", L"    SectionEnd", L"  !endif", L"  Function .onGUIEnd",
+                          L"  FunctionEnd", L"!else ifdef EDITION_B", L"  Section \"B\"", L"  SectionEnd", L"!else",
+                          L"  Function .onGUIEnd", L"    StrCpy $0 \"other\"", L"  FunctionEnd", L"!endif"});
+    Nested = Wrap(Nested, LicensePage, L"!ifdef EDITION_A");
+    Nested.insert(std::find(Nested.begin(), Nested.end(), LicensePage) + 1,
+                  {L"!else", L"  !insertmacro MUI_PAGE_WELCOME"});
+    C.push_back({"NestedConditionsWithElse", "Basic.nsi", TTextEncoding::Ansi, Nested, L"",
+                 [](const TOutcome&) {}, {}, "EDITION_A"});
+    // A block comment is a comment for every rule.
+    auto Commented = BasicScript();
+    Commented.insert(Commented.begin(), {L"/*", L"Section 4 of the LICENSE file gives the conditions.", L"*/"});
+    C.push_back({"LeadingBlockCommentHoldingSection", "Basic.nsi", TTextEncoding::Ansi, Commented, L"",
+                 [](const TOutcome& O) {
+                     EXPECT_GT(O.Index(L"Section \"\" Section00"), O.Index(L"*/"));
+                 }});
+    C.push_back({"PagesAndFunctionsInsideABlockComment", "Basic.nsi", TTextEncoding::Ansi,
+                 Before(BasicScript(), LicensePage,
+                        {L"/* The old pages:", L"!insertmacro MUI_PAGE_WELCOME", L"Function .onGUIEnd", L"FunctionEnd",
+                         L"Section \"Uninstall\"", L"  WriteUninstaller \"old.exe\"", L"SectionEnd",
+                         L"   end of the old pages */ !define MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\nsis1-install.ico\""}),
+                 L"", [](const TOutcome& O) {
+                     EXPECT_EQ(O.Index(L"!insertmacro MUI_PAGE_WELCOME") + 1, O.Index(L"Function .onGUIEnd"));
+                     EXPECT_GE(O.Index(L"   end of the old pages */"), 0) << "the comment keeps its end";
+                     EXPECT_NE(O.Include.find(L"nsis1-install.ico"), std::wstring::npos);
+                 }});
+    // Macro bodies are no lines of the script until they are inserted.
+    C.push_back({"PagesAndEndFunctionsInMacros", "Basic.nsi", TTextEncoding::Ansi,
+                 Before(BasicScript({}, {}, {},
+                                    {L"!macro GuiEnd UN", L"Function ${UN}.onGUIEnd", L"  StrCpy $0 \"bye\"",
+                                     L"FunctionEnd", L"!macroend", L"!insertmacro GuiEnd \"\"",
+                                     L"!ifdef WITH_UNINSTALL_END", L"!insertmacro GuiEnd \"un\"", L"!endif"}),
+                        LicensePage, {L"!macro FirstPages", L"  " + LicensePage, L"!macroend", L"!insertmacro FirstPages"}),
+                 L"", [](const TOutcome&) {}, {}, "WITH_UNINSTALL_END"});
     return C;
 }
 
@@ -384,8 +549,13 @@ TEST_P(ConvertFixture, ConvertsCompilesAndKeepsWhatMakensisReports)
         ASSERT_TRUE(platform::WriteFileBytes(Wide(Dir.Path() / Name), Bytes));
     const fs::path Script = Dir.Path() / C.File;
     ASSERT_TRUE(platform::WriteFileBytes(Wide(Script), EncodeText(JoinLines(C.Script), C.Encoding)));
-    TBuild Before = Compile(Dir.Path(), C.File);
-    ASSERT_EQ(Before.Rc, 0) << Before.Log;
+    std::vector<std::string> Builds = {""};
+    if (!C.Define.empty()) Builds.push_back(C.Define);
+    std::vector<TBuild> Before;
+    for (const auto& D : Builds) {
+        Before.push_back(Compile(Dir.Path(), C.File, D));
+        ASSERT_EQ(Before.back().Rc, 0) << Before.back().Log;
+    }
 
     TScriptLines Lines;
     ASSERT_TRUE(Lines.LoadFromFile(Wide(Script)));
@@ -397,17 +567,22 @@ TEST_P(ConvertFixture, ConvertsCompilesAndKeepsWhatMakensisReports)
     A.GenerateLMUID(Lines);
     if (!C.Uid.empty()) A.LMP_UID = C.Uid;
     A.IsConvert = true;
+    A.UseSplash = C.Splash;
     A.Analyze(Lines, R);
     A.UpdateFile(L"C:\\Proj\\" + platform::Utf8ToWide(C.File), Lines, R); // as the wizard names it
     const TWritten Written = SaveConverted(Script, Lines, A);
 
-    TBuild After = Compile(Dir.Path(), C.File);
-    ASSERT_EQ(After.Rc, 0) << After.Log << "\n---\n" << platform::WideToUtf8(Lines.Text());
-    EXPECT_EQ(After.Target, Before.Target);
-    EXPECT_EQ(After.Compression, Before.Compression);
-    EXPECT_EQ(After.InstallPages, Before.InstallPages);
-    EXPECT_EQ(After.UninstallPages, Before.UninstallPages);
-    EXPECT_FALSE(After.InstallPages.empty());
+    for (size_t B = 0; B < Builds.size(); ++B) {
+        SCOPED_TRACE(Builds[B].empty() ? std::string("build without defines") : "build with " + Builds[B]);
+        TBuild After = Compile(Dir.Path(), C.File, Builds[B]);
+        ASSERT_EQ(After.Rc, 0) << After.Log << "\n---\n" << platform::WideToUtf8(Lines.Text());
+        EXPECT_EQ(After.Target, Before[B].Target);
+        EXPECT_EQ(After.Compression, Before[B].Compression);
+        EXPECT_EQ(After.InstallPages, Before[B].InstallPages);
+        EXPECT_EQ(After.UninstallPages, Before[B].UninstallPages);
+        EXPECT_FALSE(After.InstallPages.empty());
+        ExpectSkinBlocks(Before[B], After, C.Splash);
+    }
 
     // Read back as the wizard reads a script: every character is there.
     TOutcome O;

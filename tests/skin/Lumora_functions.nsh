@@ -7,13 +7,27 @@
 !include "WinMessages.nsh"
 
 ; "${LumoraChangeUI}" stands among the page definitions, before "XPStyle on".
+; Each block a script gets of the skin says so in the compiler's output, at
+; any verbosity, so that the tests count what each build compiled.
 !macro LUMORA_CHANGE_UI
   !define /ifndef LUMORA_UI_CHANGED
+  !verbose push
+  !verbose 4
+  !echo "Lumora stand-in: UI changed"
+  !verbose pop
 !macroend
 !define LumoraChangeUI "!insertmacro LUMORA_CHANGE_UI"
 
 ; "${LumoraInitInstallPage}" opens Section00 and the Uninstall section.
 !macro LUMORA_INIT_INSTALL_PAGE
+  !verbose push
+  !verbose 4
+  !ifdef __UNINSTALL__
+    !echo "Lumora stand-in: uninstall page initialised"
+  !else
+    !echo "Lumora stand-in: install page initialised"
+  !endif
+  !verbose pop
   SetDetailsPrint lastused
   ; Keeps the licence-leave function referenced, so that a script that treats
   ; warnings as errors compiles without using it.

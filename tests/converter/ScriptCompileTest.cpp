@@ -155,7 +155,7 @@ void ExpectSkinBlocks(const TBuild& Before, const TBuild& After, bool Splash)
         const TBuild::TFunction* F = After.Function(Name);
         EXPECT_TRUE(F && F->Unloads) << Name << " unloads the plug-in";
     }
-    if (!After.UninstallPages.empty()) EXPECT_LE(After.UninstallInits, 1);
+    if (!After.UninstallPages.empty()) EXPECT_EQ(After.UninstallInits, 1) << "the uninstall page's initialisation";
     if (Splash) {
         EXPECT_EQ(After.FunctionsNamed(".onInit"), 1);
         const TBuild::TFunction* F = After.Function(".onInit");
@@ -518,6 +518,14 @@ std::vector<TCompileCase> CompileCases()
                      EXPECT_GE(O.Index(L"   end of the old pages */"), 0) << "the comment keeps its end";
                      EXPECT_NE(O.Include.find(L"nsis1-install.ico"), std::wstring::npos);
                  }});
+    auto Uninstall = BasicScript();
+    const auto UninstallAt = std::find(Uninstall.begin(), Uninstall.end(), L"Section \"Uninstall\"");
+    Uninstall.erase(UninstallAt, UninstallAt + 3);
+    Uninstall.insert(Uninstall.end(), {L"!ifdef KEEP_SETTINGS", L"Section \"Uninstall\"", L"  Delete \"$INSTDIR\\Uninstall.exe\"",
+                                       L"SectionEnd", L"!else", L"Section \"Uninstall\"", L"  RMDir /r \"$INSTDIR\"",
+                                       L"SectionEnd", L"!endif"});
+    C.push_back({"UninstallSectionInBothBranches", "Basic.nsi", TTextEncoding::Ansi, Uninstall, L"",
+                 [](const TOutcome&) {}, {}, "KEEP_SETTINGS"});
     // Macro bodies are no lines of the script until they are inserted.
     C.push_back({"PagesAndEndFunctionsInMacros", "Basic.nsi", TTextEncoding::Ansi,
                  Before(BasicScript({}, {}, {},

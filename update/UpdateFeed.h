@@ -13,7 +13,7 @@ class xml_document;
 }
 
 // The feed comes from the network into the editor's process: no more of it is read.
-// A feed of that size is a hundred times what a real one holds.
+// Four records of short texts need a few kilobytes.
 constexpr std::size_t MaxFeedBytes = 1 << 20;
 // A message box grows with its text up to the screen and cuts off what does not fit;
 // this is a screenful and more, and keeps a hostile template from growing without end.

@@ -8,6 +8,7 @@
 #include <ole2.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -52,6 +53,26 @@ struct TFileHandle {
         if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
     }
 };
+
+// The downloaded feed, at most MaxFeedBytes + 1 bytes of it: enough to tell that it is too long.
+bool ReadFeedFile(const std::wstring& FileName, std::string& Bytes)
+{
+    TFileHandle File;
+    File.H = CreateFileW(FileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (File.H == INVALID_HANDLE_VALUE) return false;
+    Bytes.resize(MaxFeedBytes + 1);
+    size_t Total = 0;
+    while (Total < Bytes.size()) {
+        DWORD Read = 0;
+        if (!ReadFile(File.H, Bytes.data() + Total, static_cast<DWORD>(Bytes.size() - Total), &Read, nullptr))
+            return false;
+        if (Read == 0) break;
+        Total += Read;
+    }
+    Bytes.resize(Total);
+    return true;
+}
 
 // The failure report, shared by the worker and the user-interface thread. The
 // worker gives up waiting after a bound; the report is then abandoned and the
@@ -230,13 +251,17 @@ void TApplicationUpdater::Execute()
 {
     // COM for the shell's open verb and OLE for the feed, on this thread only.
     const HRESULT Ole = OleInitialize(nullptr);
+    // Nothing may leave this thread: an exception at its end would take the editor down.
     try {
-        if (Mode == rmCheckForUpdate) CheckForUpdate();
-    } catch (const EOSError& E) {
-        HandleException(E.Message);
-    } catch (const std::exception& E) {
-        HandleException(Widen(E.what()));
+        try {
+            if (Mode == rmCheckForUpdate) CheckForUpdate();
+        } catch (const EOSError& E) {
+            HandleException(E.Message);
+        } catch (const std::exception& E) {
+            HandleException(Widen(E.what()));
+        }
     } catch (...) {
+        // Anything else, the handlers' own failures too, ends the check as a failed download does.
     }
     if (SUCCEEDED(Ole)) OleUninitialize();
 }
@@ -301,12 +326,12 @@ void TApplicationUpdater::CheckForUpdate()
     // From here on a failure ends the check without a word.
     try {
         std::string Bytes;
-        TVersionFeed Feed;
-        if (!platform::ReadFileBytes(FileName, Bytes) || !Feed.Load(Bytes)) return;
-        TDownloadInfo P, I, N;
-        P.isError = ReadAppInfo(Feed, P, IsInnoSetup ? L"appinfo\\lm-inno" : L"appinfo\\lm-nsis");
-        I.isError = ReadAppInfo(Feed, I, L"appinfo\\inno");
-        N.isError = ReadAppInfo(Feed, N, L"appinfo\\nsis");
+        TFeedRecords Records;
+        if (!ReadFeedFile(FileName, Bytes) || !ReadFeedRecords(Bytes, IsInnoSetup, Records)) return;
+        Bytes = std::string();
+        const TDownloadInfo& P = Records.Product;
+        const TDownloadInfo& I = Records.Inno;
+        const TDownloadInfo& N = Records.Nsis;
 
         if (!IsUsableProductRecord(P)) {
             if (Interactive) Box(L"Error while looking for the newest version!", MB_ICONERROR | MB_OK);
@@ -334,9 +359,8 @@ void TApplicationUpdater::CheckComponent(bool IsInno, const TDownloadInfo& P, co
         return;
     }
     if (CompareVersion(Installed, C.version) != -1) return;
-    // The component's own placeholders first, so "%NSIS_%NAME%" is gone before "%NAME%" is looked for.
-    std::wstring Text = FormatComponentMessage(IsInno, IsInno ? L"%INNO_" : L"%NSIS_", C, C.text, Installed);
-    Text = FormatUpdateMessage(P, Text);
+    // One pass with the product's placeholders: "%NSIS_%NAME%" is taken whole before "%NAME%" is looked for.
+    const std::wstring Text = FormatComponentMessage(IsInno, IsInno ? L"%INNO_" : L"%NSIS_", C, C.text, Installed, P);
     if (Box(Text, MB_ICONQUESTION | MB_OKCANCEL) == IDOK && Interactive) Open(C.url);
 }
 
@@ -390,13 +414,17 @@ bool TApplicationUpdater::DownloadFile(const std::wstring& URL, std::wstring& Fi
                          nullptr);
     if (File.H == INVALID_HANDLE_VALUE) RaiseLastOSError();
 
+    // A longer feed is fetched no further than one byte past the bound; the reading refuses it then.
     char Block[1024];
-    for (;;) {
+    for (size_t Total = 0; Total <= MaxFeedBytes; ) {
         DWORD Read = 0, Written = 0;
-        if (!InternetReadFile(Url.H, Block, sizeof Block, &Read)) return false;
+        const DWORD Want = static_cast<DWORD>(std::min(sizeof Block, MaxFeedBytes + 1 - Total));
+        if (!InternetReadFile(Url.H, Block, Want, &Read)) return false;
         if (Read == 0) return true;
         if (!WriteFile(File.H, Block, Read, &Written, nullptr) || Written != Read) return false;
+        Total += Read;
     }
+    return true;
 }
 
 // ---- the registry ----

@@ -47,7 +47,8 @@ public:
                        DWORD ReportWait = DefaultReportWait);
 
     // Fetches URL into the temporary folder as version.xml; true when the whole
-    // document was written. Throws EOSError when it cannot start the transfer.
+    // document was written, or of a longer one the first MaxFeedBytes + 1 bytes,
+    // which the reading refuses as too long. Throws EOSError when it cannot start the transfer.
     static bool DownloadFile(const std::wstring& URL, std::wstring& FileName);
     static std::wstring GetUrlCacheFile(const std::wstring& URL); // empty when not cached
     static std::wstring GetTempDir();                             // with a trailing backslash

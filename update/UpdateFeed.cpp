@@ -14,7 +14,7 @@ namespace {
 
 const wchar_t* const LineBreakMarkers[] = {L"<br>", L"\\r\\n", L"\\r", L"\\n"};
 
-bool SameNoCase(const std::wstring& S, size_t At, const std::wstring& Find)
+bool SameNoCase(std::wstring_view S, size_t At, std::wstring_view Find)
 {
     if (S.size() - At < Find.size()) return false;
     for (size_t I = 0; I < Find.size(); ++I)
@@ -22,10 +22,105 @@ bool SameNoCase(const std::wstring& S, size_t At, const std::wstring& Find)
     return true;
 }
 
-std::wstring ReplaceLineBreaks(std::wstring S)
+// The length of the line-break marker at At, 0 when there is none.
+size_t LineBreakAt(std::wstring_view S, size_t At)
 {
-    for (const wchar_t* M : LineBreakMarkers) S = ReplaceAllNoCase(std::move(S), M, L"\r\n");
-    return S;
+    for (const wchar_t* M : LineBreakMarkers)
+        if (SameNoCase(S, At, M)) return std::wstring_view(M).size();
+    return 0;
+}
+
+struct TField {
+    std::wstring Placeholder;
+    std::wstring Value;
+};
+
+// A message text that stops growing at MaxMessageLength characters.
+class TMessageText {
+public:
+    bool Full() const { return FText.size() >= MaxMessageLength; }
+    // One character or one line-break marker of S at At; gives the count taken from S.
+    size_t PutAt(std::wstring_view S, size_t At)
+    {
+        if (const size_t N = LineBreakAt(S, At)) {
+            FText += L"\r\n";
+            return N;
+        }
+        FText += S[At];
+        return 1;
+    }
+    void Put(std::wstring_view S)
+    {
+        for (size_t I = 0; I < S.size() && !Full();) I += PutAt(S, I);
+    }
+    std::wstring Take()
+    {
+        if (Full()) {
+            FText.resize(MaxMessageLength);
+            // Not half a line break or half a surrogate pair at the cut.
+            if (FText.back() == L'\r' || (FText.back() >= 0xD800 && FText.back() <= 0xDBFF)) FText.pop_back();
+        }
+        return std::move(FText);
+    }
+
+private:
+    std::wstring FText;
+};
+
+// One pass over Template: at each place the first field whose placeholder is
+// there gives its value, which is not searched for placeholders again.
+std::wstring FillTemplate(std::wstring_view Template, const std::vector<TField>& Fields)
+{
+    TMessageText Out;
+    for (size_t I = 0; I < Template.size() && !Out.Full();) {
+        const auto F = std::find_if(Fields.begin(), Fields.end(),
+                                    [&](const TField& F) { return SameNoCase(Template, I, F.Placeholder); });
+        if (F == Fields.end()) {
+            I += Out.PutAt(Template, I);
+        } else {
+            Out.Put(F->Value);
+            I += F->Placeholder.size();
+        }
+    }
+    return Out.Take();
+}
+
+std::vector<TField> ProductFields(const TDownloadInfo& Info)
+{
+    return {
+        {L"%NAME%", ProductName},
+        {L"%CURRENT_VERSION%", ProductBuild},
+        {L"%DETAIL%", Info.detail},
+        {L"%LATEST_VERSION%", VersionToStr(Info.version)},
+        {L"%PURCHASE%", L""},
+        {L"%DATE%", Info.date},
+        {L"%URL%", Info.url},
+        {L"%INSTALLER%", Info.installer},
+        {L"%EMAIL%", Info.email},
+    };
+}
+
+std::vector<TField> ComponentFields(bool IsInno, const std::wstring& Prefix, const TDownloadInfo& Info,
+                                    const TVersion& Installed)
+{
+    return {
+        {Prefix + L"%NAME%", IsInno ? L"Inno Setup" : L"NSIS"},
+        {Prefix + L"%CURRENT_VERSION%", VersionToStr(Installed)},
+        {Prefix + L"%DETAIL%", Info.detail},
+        {Prefix + L"%LATEST_VERSION%", VersionToStr(Info.version)},
+        {Prefix + L"%DATE%", Info.date},
+        {Prefix + L"%URL%", Info.url},
+        {Prefix + L"%INSTALLER%", Info.installer},
+        {Prefix + L"%EMAIL%", Info.email},
+    };
+}
+
+std::wstring TrimXmlSpace(const std::wstring& S)
+{
+    const wchar_t* const Space = L" \t\r\n";
+    const size_t First = S.find_first_not_of(Space);
+    if (First == std::wstring::npos) return L"";
+    return S.substr(First, S.find_last_not_of(Space) - First + 1);
 }
 
 std::uint8_t VersionPart(long long V)
@@ -87,56 +182,24 @@ int CompareVersion(const TVersion& A, const TVersion& B)
     return 0;
 }
 
-std::wstring ReplaceAllNoCase(std::wstring S, const std::wstring& Find, const std::wstring& By)
-{
-    if (Find.empty()) return S;
-    std::wstring Out;
-    size_t I = 0;
-    while (I < S.size()) {
-        if (SameNoCase(S, I, Find)) {
-            Out += By;
-            I += Find.size();
-        } else {
-            Out += S[I++];
-        }
-    }
-    return Out;
-}
-
 std::wstring FormatUpdateMessage(const TDownloadInfo& Info, const std::wstring& Template)
 {
-    const std::pair<const wchar_t*, std::wstring> Fields[] = {
-        {L"%NAME%", ProductName},
-        {L"%CURRENT_VERSION%", ProductBuild},
-        {L"%DETAIL%", Info.detail},
-        {L"%LATEST_VERSION%", VersionToStr(Info.version)},
-        {L"%PURCHASE%", L""},
-        {L"%DATE%", Info.date},
-        {L"%URL%", Info.url},
-        {L"%INSTALLER%", Info.installer},
-        {L"%EMAIL%", Info.email},
-    };
-    std::wstring S = Template;
-    for (const auto& [Placeholder, Value] : Fields) S = ReplaceAllNoCase(std::move(S), Placeholder, Value);
-    return ReplaceLineBreaks(std::move(S));
+    return FillTemplate(Template, ProductFields(Info));
 }
 
 std::wstring FormatComponentMessage(bool IsInno, const std::wstring& Prefix, const TDownloadInfo& Info,
                                     const std::wstring& Template, const TVersion& Installed)
 {
-    const std::pair<const wchar_t*, std::wstring> Fields[] = {
-        {L"%NAME%", IsInno ? L"Inno Setup" : L"NSIS"},
-        {L"%CURRENT_VERSION%", VersionToStr(Installed)},
-        {L"%DETAIL%", Info.detail},
-        {L"%LATEST_VERSION%", VersionToStr(Info.version)},
-        {L"%DATE%", Info.date},
-        {L"%URL%", Info.url},
-        {L"%INSTALLER%", Info.installer},
-        {L"%EMAIL%", Info.email},
-    };
-    std::wstring S = Template;
-    for (const auto& [Placeholder, Value] : Fields) S = ReplaceAllNoCase(std::move(S), Prefix + Placeholder, Value);
-    return ReplaceLineBreaks(std::move(S));
+    return FillTemplate(Template, ComponentFields(IsInno, Prefix, Info, Installed));
+}
+
+std::wstring FormatComponentMessage(bool IsInno, const std::wstring& Prefix, const TDownloadInfo& Info,
+                                    const std::wstring& Template, const TVersion& Installed,
+                                    const TDownloadInfo& Product)
+{
+    std::vector<TField> Fields = ComponentFields(IsInno, Prefix, Info, Installed);
+    for (TField& F : ProductFields(Product)) Fields.push_back(std::move(F));
+    return FillTemplate(Template, Fields);
 }
 
 bool IsWebAddress(const std::wstring& S)
@@ -192,7 +255,7 @@ bool ReadAppInfo(const TVersionFeed& Doc, TDownloadInfo& Info, const std::wstrin
     std::wstring Version;
     if (!Doc.ElementText(Path + L"\\version", Version)) return true;
     try {
-        Info.version = StrToVersion(Version);
+        Info.version = StrToVersion(TrimXmlSpace(Version));
     } catch (const EVersionError&) {
         return true;
     }
@@ -203,4 +266,20 @@ bool ReadAppInfo(const TVersionFeed& Doc, TDownloadInfo& Info, const std::wstrin
     for (auto& [Name, Field] : Fields)
         if (!Doc.ElementText(Path + L"\\" + Name, *Field)) return true;
     return false;
+}
+
+bool ReadFeedRecords(const std::string& Bytes, bool IsInnoSetup, TFeedRecords& Records)
+{
+    Records = TFeedRecords{};
+    if (Bytes.size() > MaxFeedBytes) {
+        for (TDownloadInfo* R : {&Records.Product, &Records.Inno, &Records.Nsis}) R->isError = true;
+        return true;
+    }
+    TVersionFeed Feed;
+    if (!Feed.Load(Bytes)) return false;
+    Records.Product.isError =
+        ReadAppInfo(Feed, Records.Product, IsInnoSetup ? L"appinfo\\lm-inno" : L"appinfo\\lm-nsis");
+    Records.Inno.isError = ReadAppInfo(Feed, Records.Inno, L"appinfo\\inno");
+    Records.Nsis.isError = ReadAppInfo(Feed, Records.Nsis, L"appinfo\\nsis");
+    return true;
 }

@@ -2,6 +2,7 @@
 // The version feed of the update check and its version arithmetic: reading
 // the records, comparing versions and filling the message templates. Portable;
 // the worker thread in ApplicationUpdater does the network and the boxes.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +11,13 @@
 namespace pugi {
 class xml_document;
 }
+
+// The feed comes from the network into the editor's process: no more of it is read.
+// Four records of short texts need a few kilobytes.
+constexpr std::size_t MaxFeedBytes = 1 << 20;
+// A message box grows with its text up to the screen and cuts off what does not fit;
+// this is a screenful and more, and keeps a hostile template from growing without end.
+constexpr std::size_t MaxMessageLength = 4000;
 
 struct TVersion {
     std::uint8_t Major = 0;
@@ -47,14 +55,21 @@ std::wstring VersionToStr(const TVersion& V);
 // -1 when B is newer, 1 when A is newer, 0 when equal.
 int CompareVersion(const TVersion& A, const TVersion& B);
 
-// Every occurrence of Find replaced, ASCII letters matched whatever their case.
-std::wstring ReplaceAllNoCase(std::wstring S, const std::wstring& Find, const std::wstring& By);
+// The message texts below fill the template in one pass: each placeholder is
+// replaced once and what a value brings in is not looked at for placeholders, only
+// for line-break markers. The text stops at MaxMessageLength characters.
+
 // The product placeholders (%NAME%, %LATEST_VERSION%, ...) and the line-break markers.
 std::wstring FormatUpdateMessage(const TDownloadInfo& Info, const std::wstring& Template);
 // The component placeholders: Prefix followed by a product placeholder ("%NSIS_%NAME%"),
 // Installed filling the current version; then the line-break markers.
 std::wstring FormatComponentMessage(bool IsInno, const std::wstring& Prefix, const TDownloadInfo& Info,
                                     const std::wstring& Template, const TVersion& Installed);
+// The component notice: the component placeholders and, in the same pass, the product
+// placeholders of Product; a prefixed placeholder wins over the product one inside it.
+std::wstring FormatComponentMessage(bool IsInno, const std::wstring& Prefix, const TDownloadInfo& Info,
+                                    const std::wstring& Template, const TVersion& Installed,
+                                    const TDownloadInfo& Product);
 
 // An absolute http or https address: the only kind the check hands to the shell.
 bool IsWebAddress(const std::wstring& S);
@@ -83,4 +98,16 @@ private:
 // Fills Info from the record element Path (version, url, email, installer, date,
 // text, detail, release, in that order). The first element that is missing or a
 // version that cannot be read ends the reading; the result is true when it failed.
+// White space around the version number is no part of it.
 bool ReadAppInfo(const TVersionFeed& Doc, TDownloadInfo& Info, const std::wstring& Path);
+
+// The three records a check reads, each with isError set when it could not be read.
+struct TFeedRecords {
+    TDownloadInfo Product; // lm-inno for the Inno Setup edition, else lm-nsis
+    TDownloadInfo Inno;
+    TDownloadInfo Nsis;
+};
+// Reads the records from the feed's bytes. A feed longer than MaxFeedBytes is not
+// parsed: every record counts as unusable. False when the text is not a
+// well-formed document.
+bool ReadFeedRecords(const std::string& Bytes, bool IsInnoSetup, TFeedRecords& Records);

@@ -534,6 +534,104 @@ TEST_F(UpdateCheck, FailuresOtherThanNameResolutionAreSilent)
     }
 }
 
+// ---- feeds too large or hostile, and failures inside the check ----
+
+std::string Repeat(const std::string& S, size_t Times)
+{
+    std::string Out;
+    for (size_t I = 0; I < Times; ++I) Out += S;
+    return Out;
+}
+
+TEST_F(UpdateCheck, TableOfFeeds)
+{
+    // Newer and well-formed: only its size makes it unusable.
+    auto Oversized = Product("20.22.1.1");
+    Oversized.Detail = std::string(3 * MaxFeedBytes, 'x');
+    // Under the bound, but each placeholder brings in more placeholders.
+    auto Heavy = Product("20.22.1.1");
+    Heavy.Text = Repeat("%DETAIL%", 40000);
+    Heavy.Detail = Repeat("%NAME%", 1000);
+    auto HeavyNsis = Nsis("3.9.0.0");
+    HeavyNsis.Text = Repeat("%NSIS_%DETAIL%%DETAIL%", 20000);
+    HeavyNsis.Detail = Repeat("%DETAIL%", 1000);
+    struct TCase {
+        const char* Name;
+        std::string Body;
+        std::vector<std::wstring> Boxes; // their texts; of a cut text, how it begins
+        bool Cut;
+        size_t Stored; // bytes of the feed kept on disk
+    } Cases[] = {
+        {"over the bound", Feed(Oversized, Nsis("3.9.0.0")),
+         {L"Error while looking for the newest version!", L"Error while looking for the NSIS details!"}, false,
+         MaxFeedBytes + 1},
+        {"placeholders that bring in placeholders", Feed(Heavy, HeavyNsis), {L"%NAME%%NAME%", L"%DETAIL%%DETAIL%"}, true,
+         0},
+        {"white space around the version", Feed(Product("\n    20.22.1.1\n  "), Nsis("\r\n\t3.8.0.0 ")),
+         {ProductQuestion}, false, 0},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TLoopbackServer Server;
+        TRecorder R;
+        RunCheck(Server, C.Body);
+        EXPECT_EQ(UpdateChecksRunning(), 0) << "the thread came to its end";
+        const auto Boxes = R.Boxes();
+        ASSERT_EQ(Boxes.size(), C.Boxes.size());
+        for (size_t I = 0; I < Boxes.size(); ++I) {
+            if (!C.Cut) {
+                EXPECT_EQ(Boxes[I].Text, C.Boxes[I]);
+                continue;
+            }
+            EXPECT_EQ(Boxes[I].Text.size(), MaxMessageLength) << "the text is cut, not grown";
+            EXPECT_EQ(Boxes[I].Text.rfind(C.Boxes[I], 0), 0u) << "no placeholder is filled inside a value";
+        }
+        EXPECT_TRUE(R.Opens().empty());
+        const std::string Stored = ReadUtf8(Temp + L"\\version.xml");
+        EXPECT_EQ(Stored.size(), C.Stored ? C.Stored : C.Body.size()) << "the download stops past the bound";
+    }
+}
+
+TEST_F(UpdateCheck, AFailureInsideTheCheckEndsItQuietly)
+{
+    // A box that fails as the memory of a crowded editor can: before the download
+    // (a registry value that is missing), at the product question, at the NSIS notice.
+    struct TCase {
+        const char* Name;
+        bool MissingValue;
+        int FailingBox; // 1-based
+        bool StdException;
+        size_t Boxes, Requests;
+    } Cases[] = {
+        {"registry box, out of memory", true, 1, true, 1, 0},
+        {"registry box, not a std::exception", true, 1, false, 1, 0},
+        {"product question, out of memory", false, 1, true, 1, 1},
+        {"product question, not a std::exception", false, 1, false, 1, 1},
+        {"NSIS notice, out of memory", false, 2, true, 2, 1},
+        {"NSIS notice, not a std::exception", false, 2, false, 2, 1},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        InstallNsis(3, 8, 0, 0);
+        if (C.MissingValue) RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\NSIS", L"VersionMinor");
+        TLoopbackServer Server;
+        TRecorder R;
+        std::atomic<int> Shown{0};
+        Seams().MessageBox = [&](HWND, const std::wstring&, const std::wstring&, UINT) {
+            if (++Shown == C.FailingBox) {
+                if (C.StdException) throw std::bad_alloc();
+                throw 42;
+            }
+            return IDCANCEL;
+        };
+        RunCheck(Server, Feed(Product("20.22.1.1"), Nsis("3.9.0.0")));
+        EXPECT_EQ(UpdateChecksRunning(), 0) << "the thread came to its end";
+        EXPECT_EQ(static_cast<size_t>(Shown), C.Boxes) << "nothing more is asked after the failure";
+        EXPECT_EQ(Server.Requests().size(), C.Requests);
+        EXPECT_TRUE(R.Opens().empty());
+    }
+}
+
 // ---- the report of a name that cannot be resolved ----
 
 const wchar_t* const Unresolvable = L"http://lumora-update.invalid/version.xml";

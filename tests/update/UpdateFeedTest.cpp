@@ -83,12 +83,66 @@ TEST(UpdateMessage, EveryLineBreakMarkerGivesOneBreak)
     for (const auto& C : Cases) EXPECT_EQ(FormatUpdateMessage(Sample(), C.Template), C.Expected) << C.Template;
 }
 
-TEST(UpdateMessage, PlaceholdersAreReplacedInTheirOrder)
+TEST(UpdateMessage, PlaceholdersAreReplacedOnceNeverInsideAValue)
 {
-    // A detail that names a later placeholder gets it filled; an earlier one stays.
+    // What a value brings in stays as it is; only its line-break markers count.
     TDownloadInfo I = Sample();
-    I.detail = L"see %URL% by %NAME%";
-    EXPECT_EQ(FormatUpdateMessage(I, L"%DETAIL%"), L"see https://www.example/news by %NAME%");
+    I.detail = L"see %URL% by %NAME%<br>%DETAIL%";
+    EXPECT_EQ(FormatUpdateMessage(I, L"%DETAIL% %URL%"), L"see %URL% by %NAME%\r\n%DETAIL% https://www.example/news");
+    // The component notice fills both kinds in one pass: a product value in a component value stays too.
+    TDownloadInfo N = Sample();
+    N.detail = L"%DETAIL% %NAME%";
+    EXPECT_EQ(FormatComponentMessage(false, L"%NSIS_", N, L"%NSIS_%NAME%: %NSIS_%DETAIL% / %DETAIL% %NAME%",
+                                     V(3, 8, 0, 0), I),
+              L"NSIS: %DETAIL% %NAME% / see %URL% by %NAME%\r\n%DETAIL% Lumora for NSIS");
+}
+
+namespace {
+std::wstring Repeat(const std::wstring& S, size_t Times)
+{
+    std::wstring Out;
+    Out.reserve(S.size() * Times);
+    for (size_t I = 0; I < Times; ++I) Out += S;
+    return Out;
+}
+} // namespace
+
+TEST(UpdateMessage, TextFromAHostileFeedStaysBounded)
+{
+    // Templates and values as large as a feed may make them.
+    const size_t Feed = MaxFeedBytes;
+    TDownloadInfo Big = Sample();
+    Big.detail = Repeat(L"%DETAIL%", Feed / 8);
+    Big.url = Repeat(L"u", Feed);
+    struct TCase {
+        const char* Name;
+        std::wstring Template;
+        TDownloadInfo Info;
+        std::wstring Starts; // the text begins so
+        size_t Length;       // and is this long
+    } Cases[] = {
+        {"each placeholder a large value", Repeat(L"%DETAIL%", Feed / 8), Big, L"%DETAIL%%DETAIL%", MaxMessageLength},
+        {"placeholders only", Repeat(L"%name%", Feed / 6), Sample(), L"Lumora for NSISLumora for NSIS",
+         MaxMessageLength},
+        {"empty values, then text", Repeat(L"%PURCHASE%", Feed / 10) + L"end", Sample(), L"end", 3},
+        {"plain text", Repeat(L"abc", Feed / 3), Sample(), L"abcabc", MaxMessageLength},
+        {"a line break at the cut", Repeat(L"x", MaxMessageLength - 1) + L"<br>tail", Sample(), L"xx",
+         MaxMessageLength - 1},
+        {"a surrogate pair at the cut", Repeat(L"x", MaxMessageLength - 1) + L"\xD83D\xDE00", Sample(), L"xx",
+         MaxMessageLength - 1},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::wstring Out = FormatUpdateMessage(C.Info, C.Template);
+        EXPECT_EQ(Out.size(), C.Length);
+        EXPECT_EQ(Out.rfind(C.Starts, 0), 0u);
+        const std::wstring Notice = FormatComponentMessage(false, L"%NSIS_", C.Info, C.Template, V(3, 8, 0, 0), C.Info);
+        EXPECT_EQ(Notice, Out) << "the component notice has the same bound";
+    }
+    const std::wstring Component =
+        FormatComponentMessage(true, L"%INNO_", Big, Repeat(L"%INNO_%URL%%DETAIL%", Feed / 18), V(6, 2, 1, 0), Big);
+    EXPECT_EQ(Component.size(), MaxMessageLength);
+    EXPECT_EQ(Component.find(L'%'), std::wstring::npos) << "the url fills the text before any detail comes";
 }
 
 TEST(UpdateMessage, PrefixedComponentPlaceholders)
@@ -216,6 +270,55 @@ TEST(UpdateFeedRecord, AMissingElementOrBadVersionEndsTheReading)
     TDownloadInfo Missing;
     EXPECT_TRUE(ReadAppInfo(Feed, Missing, L"appinfo\\lm-inno"));
     EXPECT_TRUE(ReadAppInfo(Feed, Missing, L"lm-nsis")) << "paths start at the document: the root comes first";
+}
+
+namespace {
+// A feed whose product record says Version, filled up to Size bytes with a comment.
+std::string FeedOfSize(const std::string& Version, size_t Size = 0)
+{
+    std::string S = R"(<?xml version="1.0" encoding="UTF-8"?>
+<appinfo><lm-nsis><version>)" + Version +
+                    R"(</version><url>https://www.example/news</url><email/>
+<installer>https://dl.example/setup.exe</installer><date/><text>%LATEST_VERSION%</text><detail/><release/></lm-nsis>
+<nsis><version>3.9.0.0</version><url>https://nsis.example/</url><email/><installer/><date/><text/><detail/><release/></nsis>
+</appinfo>)";
+    const std::string Open = "<!--", Close = "-->";
+    if (Size > S.size()) S += Open + std::string(Size - S.size() - Open.size() - Close.size(), 'x') + Close;
+    return S;
+}
+} // namespace
+
+TEST(UpdateFeedRecord, TableOfFeeds)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool Product, Nsis; // usable
+        TVersion Version;
+    } Cases[] = {
+        {"plain", FeedOfSize("9.9.9.9"), true, true, V(9, 9, 9, 9)},
+        {"white space around the version", FeedOfSize("\n    9.9.9.9\n  "), true, true, V(9, 9, 9, 9)},
+        {"tabs and line ends around it", FeedOfSize("\t\r\n9.9.9.9\r\n\t"), true, true, V(9, 9, 9, 9)},
+        {"white space inside the version", FeedOfSize("9.9. 9.9"), false, true, V(0, 0, 0, 0)},
+        {"no version at all", FeedOfSize("  "), true, true, V(0, 0, 0, 0)},
+        {"exactly the bound", FeedOfSize("9.9.9.9", MaxFeedBytes), true, true, V(9, 9, 9, 9)},
+        {"one byte more", FeedOfSize("9.9.9.9", MaxFeedBytes + 1), false, false, V(0, 0, 0, 0)},
+        {"far more", FeedOfSize("9.9.9.9", 3 * MaxFeedBytes), false, false, V(0, 0, 0, 0)},
+        {"far more and broken", std::string(3 * MaxFeedBytes, '<'), false, false, V(0, 0, 0, 0)},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TFeedRecords R;
+        ASSERT_TRUE(ReadFeedRecords(C.Bytes, false, R)) << "too long counts as unusable records, not as no feed";
+        EXPECT_EQ(IsUsableProductRecord(R.Product), C.Product);
+        EXPECT_EQ(IsUsableComponentRecord(R.Nsis), C.Nsis);
+        EXPECT_TRUE(R.Inno.isError);
+        EXPECT_EQ(R.Product.version, C.Version);
+    }
+    TFeedRecords R;
+    EXPECT_FALSE(ReadFeedRecords("<appinfo><lm-nsis>", false, R)) << "not a document: the check ends silently";
+    ASSERT_TRUE(ReadFeedRecords(FeedOfSize("9.9.9.9"), true, R));
+    EXPECT_TRUE(R.Product.isError) << "the Inno Setup edition reads lm-inno";
 }
 
 TEST(UpdateFeedRecord, PathLookUpAndBrokenDocuments)

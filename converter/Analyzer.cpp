@@ -788,7 +788,8 @@ private:
     }
 
     // Step 8. The block goes after the line that opens the function of that
-    // name, not after a line that only mentions it.
+    // name, not after a line that only mentions it; a script has one such
+    // function, or one in each branch of a condition.
     void InsertRedrawCall(const std::wstring& Name, bool Uninstaller)
     {
         std::wstring U = UpperText(Name);
@@ -798,7 +799,7 @@ private:
                 InsertLines(After(I), {std::wstring(L"  # Call ") + skin::Redraw + L" to redraw this page",
                                        std::wstring(L"  Call ") + (Uninstaller ? skin::UnRedraw : skin::Redraw),
                                        L" "});
-                return;
+                if (Depth(I) == 0) return;
             }
         }
     }
@@ -816,21 +817,24 @@ private:
     {
         static const TKey Begin(keyword::DescriptionBegin), Desc(keyword::DescriptionText),
             End(keyword::DescriptionEnd);
+        // The last block, and every one inside a condition: each build has its own.
+        bool Done = false;
         for (int P = Count() - 1; P >= 20; --P) {
-            if (!InsertMacro(P, Begin)) continue;
+            if (!InsertMacro(P, Begin) || (Done && Depth(P) == 0)) continue;
             ReplaceLine(P, skin::DescriptionBeginLine);
             int At = P + 1;
             for (const wchar_t* S : skin::DescriptionLines) Lines.InsertOwn(At++, S);
-            break;
+            Done = true;
         }
         for (int P = Count() - 1; P >= 20; --P)
             if (InsertMacro(P, Desc))
                 PutLine(P, ReplaceCase(Lines.Full(P), keyword::DescriptionText, keyword::LumoraDescriptionText));
+        Done = false;
         for (int P = Count() - 1; P >= 20; --P) {
-            if (!InsertMacro(P, End)) continue;
+            if (!InsertMacro(P, End) || (Done && Depth(P) == 0)) continue;
             ReplaceLine(P, skin::DescriptionEndLine);
             Lines.InsertOwn(P, skin::DescriptionHideLine);
-            break;
+            Done = true;
         }
     }
 

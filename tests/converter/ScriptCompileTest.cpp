@@ -526,6 +526,32 @@ std::vector<TCompileCase> CompileCases()
                                        L"SectionEnd", L"!endif"});
     C.push_back({"UninstallSectionInBothBranches", "Basic.nsi", TTextEncoding::Ansi, Uninstall, L"",
                  [](const TOutcome&) {}, {}, "KEEP_SETTINGS"});
+    // A show function and the component descriptions in each branch.
+    C.push_back({"ShowFunctionAndDescriptionsInBothBranches", "Basic.nsi", TTextEncoding::Ansi,
+                 BasicScript({}, {L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW DirShow", L"!insertmacro MUI_PAGE_DIRECTORY"}, {},
+                             {L"!ifdef VERBOSE_PAGES", L"Function DirShow", L"  StrCpy $0 \"verbose\"", L"FunctionEnd",
+                              L"LangString DESC_SecDummy ${LANG_ENGLISH} \"Everything, told at length.\"",
+                              L"!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN",
+                              L"  !insertmacro MUI_DESCRIPTION_TEXT ${SecDummy} $(DESC_SecDummy)",
+                              L"!insertmacro MUI_FUNCTION_DESCRIPTION_END", L"!else", L"Function DirShow",
+                              L"FunctionEnd", L"LangString DESC_SecDummy ${LANG_ENGLISH} \"Everything.\"",
+                              L"!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN",
+                              L"  !insertmacro MUI_DESCRIPTION_TEXT ${SecDummy} $(DESC_SecDummy)",
+                              L"!insertmacro MUI_FUNCTION_DESCRIPTION_END", L"!endif"}),
+                 L"", [](const TOutcome& O) {
+                     for (int F = O.Index(L"Function DirShow"), N = 0; N < 2; F = O.Index(L"Function DirShow", F + 1), ++N) {
+                         ASSERT_GE(F, 0) << "function " << N;
+                         EXPECT_EQ(O.Lines[static_cast<size_t>(F) + 2], L"  Call LumoraRedraw") << "function " << N;
+                     }
+                     int Begins = 0, Ends = 0;
+                     for (const auto& L : O.Lines) {
+                         Begins += L == L"!insertmacro LUMORA_FUNCTION_DESCRIPTION_BEGIN";
+                         Ends += L == L"!insertmacro LUMORA_FUNCTION_DESCRIPTION_END";
+                     }
+                     EXPECT_EQ(Begins, 2);
+                     EXPECT_EQ(Ends, 2);
+                 },
+                 {}, "VERBOSE_PAGES"});
     // Macro bodies are no lines of the script until they are inserted.
     C.push_back({"PagesAndEndFunctionsInMacros", "Basic.nsi", TTextEncoding::Ansi,
                  Before(BasicScript({}, {}, {},

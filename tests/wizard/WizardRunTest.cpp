@@ -159,7 +159,7 @@ TEST_F(WizardWindow, TextTheCodePageLacksMakesScriptAndIncludeUtf8)
         Frm->SaveDlg.FileName = File;
         Frm->SaveChk.SetChecked(true);
         std::wstring Written;
-        WriteNewScript(*Frm, Written);
+        WriteNewScript(nullptr, *Frm, Written);
         ASSERT_EQ(Written, File);
         const TTextEncoding Want = Product == Name ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
         TTextEncoding Got;

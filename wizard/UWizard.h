@@ -472,6 +472,8 @@ void SplitScriptName(const std::wstring& File, std::wstring& Folder, std::wstrin
 void ConnectAnalyzerMessages();
 // The error of a script that includes no Modern UI: it cannot be converted.
 std::wstring ModernUIMissingText();
+// The error of a script that does not fit into memory.
+std::wstring ScriptTooLargeText(const std::wstring& Script);
 // Both runs write the script and its graphics include together or not at all:
 // each text stands complete beside its file before either replaces one, and
 // when one cannot be written or put in place, every file is left as it was.

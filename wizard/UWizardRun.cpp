@@ -128,7 +128,7 @@ void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName
         ScriptFileName = File;
     } catch (const std::bad_alloc&) {
         // Everything of the run is released on the way here: the box can be shown.
-        ShowError(ParentWnd, L"The script " + File + L" is too large to be converted in memory. Nothing was changed.");
+        ShowError(ParentWnd, ScriptTooLargeText(File) + L" Nothing was changed.");
     }
 }
 

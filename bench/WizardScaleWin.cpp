@@ -352,7 +352,7 @@ public:
         // With the graphics include and the picture tool's start, whose fixed pause is 1.234 s.
         const double TW = Now();
         UWizard::ScriptFile.ConvertMode = enNewFile;
-        WriteNewScript(*Frm, Written);
+        WriteNewScript(nullptr, *Frm, Written);
         Figure("write-script (generate, save, graphics include)", Now() - TW);
 
         std::printf("rows %d %d, entries %d, messages %zu\n", Rows20k, TreeRows, Entries, Messages.size());

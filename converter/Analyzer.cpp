@@ -10,6 +10,7 @@
 #include "core/Platform.h"
 #include "scriptgen/SkinLib.h"
 #include "core/UGlobals.h"
+#include "core/Utils.h"
 
 void (*AnalyzerMessageHook)(const std::wstring& Text) = nullptr;
 
@@ -138,13 +139,6 @@ std::wstring ReplaceNoCase(const std::wstring& S, std::wstring_view Old, std::ws
         if (R.size() > Limit) return R;
     }
     return R.append(S, From);
-}
-
-// The file-name part of a path: after the last "\" or ":".
-std::wstring FileNamePart(const std::wstring& Path)
-{
-    size_t P = Path.find_last_of(L"\\:");
-    return P == std::wstring::npos ? Path : Path.substr(P + 1);
 }
 
 std::wstring BannerLine(const std::wstring& Text)
@@ -561,8 +555,7 @@ private:
     // Step 2.
     void InsertHeader(const std::wstring& FileName)
     {
-        std::wstring Name = FileNamePart(FileName);
-        std::wstring N = Name.size() < 4 ? std::wstring() : Name.substr(0, Name.size() - 4);
+        const std::wstring N = ScriptNameBase(FileName);
         std::vector<std::wstring> H = {
             L"; ########################################",
             L"; #           Lumora for NSIS            #",

@@ -54,15 +54,49 @@ std::string WideToAnsi(const std::wstring& Text)
 
 std::wstring Utf8ToWide(const std::string& Bytes)
 {
+    // As MultiByteToWideChar does it: a sequence that breaks off becomes one
+    // U+FFFD, made of its lead byte and the bytes that still fitted it; the
+    // byte that broke it is read afresh, so no valid character is lost.
     std::wstring R;
-    for (size_t I = 0; I < Bytes.size();) {
-        unsigned char B = Bytes[I];
-        int Len = B < 0x80 ? 1 : (B >> 5) == 6 ? 2 : (B >> 4) == 14 ? 3 : (B >> 3) == 30 ? 4 : 0;
-        if (Len == 0 || I + Len > Bytes.size()) { R += L'\xFFFD'; ++I; continue; }
-        char32_t Cp = Len == 1 ? B : B & (0x7F >> Len);
-        for (int K = 1; K < Len; ++K) Cp = (Cp << 6) | (Bytes[I + K] & 0x3F);
-        R += static_cast<wchar_t>(Cp);
-        I += Len;
+    R.reserve(Bytes.size());
+    const size_t N = Bytes.size();
+    auto Next = [&](size_t I, unsigned& C) {
+        if (I >= N) return false;
+        C = static_cast<unsigned char>(Bytes[I]) ^ 0x80u;
+        return C < 0x40;
+    };
+    for (size_t I = 0; I < N;) {
+        const unsigned B = static_cast<unsigned char>(Bytes[I++]);
+        if (B < 0x80) { R += static_cast<wchar_t>(B); continue; }
+        // Following bytes by lead byte: C0, C1 and F5 up can start nothing.
+        const int Follow = B >= 0xC2 && B <= 0xDF ? 1 : B >= 0xE0 && B <= 0xEF ? 2 : B >= 0xF0 && B <= 0xF4 ? 3 : 0;
+        char32_t Cp = B & (Follow == 1 ? 0x1Fu : Follow == 2 ? 0x0Fu : 0x07u);
+        bool Whole = false;
+        unsigned C = 0;
+        switch (Follow) {
+        case 3:
+            if (!Next(I, C)) break;
+            Cp = (Cp << 6) | C;
+            ++I;
+            if (Cp < 0x10) break; // too long a form
+            [[fallthrough]];
+        case 2:
+            if (!Next(I, C)) break;
+            Cp = (Cp << 6) | C;
+            if (Cp >= (0x110000 >> 6)) break; // beyond Unicode: this byte starts afresh
+            ++I;
+            if (Cp < 0x20) break;                                 // too long a form
+            if (Cp >= (0xD800 >> 6) && Cp <= (0xDFFF >> 6)) break; // a surrogate
+            [[fallthrough]];
+        case 1:
+            if (!Next(I, C)) break;
+            Cp = (Cp << 6) | C;
+            ++I;
+            Whole = true;
+            break;
+        default: break;
+        }
+        R += Whole ? static_cast<wchar_t>(Cp) : L'\xFFFD';
     }
     return R;
 }
@@ -70,8 +104,19 @@ std::wstring Utf8ToWide(const std::string& Bytes)
 std::string WideToUtf8(const std::wstring& Text)
 {
     std::string R;
-    for (wchar_t W : Text) {
-        auto C = static_cast<char32_t>(W);
+    for (size_t I = 0; I < Text.size(); ++I) {
+        auto C = static_cast<char32_t>(Text[I]);
+        // UTF-16 units in the wide text are read as Windows reads them: a
+        // surrogate pair is one character, a lone surrogate none.
+        if (C >= 0xD800 && C < 0xE000) {
+            const auto Low = I + 1 < Text.size() ? static_cast<char32_t>(Text[I + 1]) : 0;
+            if (C < 0xDC00 && Low >= 0xDC00 && Low < 0xE000) {
+                C = 0x10000 + ((C - 0xD800) << 10) + (Low - 0xDC00);
+                ++I;
+            } else {
+                C = 0xFFFD;
+            }
+        }
         if (C < 0x80) R += static_cast<char>(C);
         else if (C < 0x800) { R += static_cast<char>(0xC0 | (C >> 6)); R += static_cast<char>(0x80 | (C & 0x3F)); }
         else if (C < 0x10000) {
@@ -120,6 +165,7 @@ std::uint32_t SysColor(int Index)
 
 bool ReadFileBytes(const std::wstring& Path, std::string& Bytes)
 {
+    if (FileFault(TFileOp::Read, Path)) return false;
     std::ifstream In(NativePath(Path), std::ios::binary);
     if (!In) return false;
     Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
@@ -128,11 +174,12 @@ bool ReadFileBytes(const std::wstring& Path, std::string& Bytes)
 
 bool WriteFileBytes(const std::wstring& Path, const std::string& Bytes)
 {
+    const bool Fail = FileFault(TFileOp::Write, Path);
     std::ofstream Out(NativePath(Path), std::ios::binary | std::ios::trunc);
     if (!Out) return false;
-    Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    Out.write(Bytes.data(), static_cast<std::streamsize>(Fail ? Bytes.size() / 2 : Bytes.size()));
     Out.close();
-    return !Out.fail();
+    return !Fail && !Out.fail();
 }
 
 bool FileExists(const std::wstring& Path)
@@ -141,11 +188,32 @@ bool FileExists(const std::wstring& Path)
     return ::stat(NativePath(Path).c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
+// As Wine reads it: no write permission for anyone.
+bool IsReadOnly(const std::wstring& Path)
+{
+    struct stat St{};
+    return ::stat(NativePath(Path).c_str(), &St) == 0 && S_ISREG(St.st_mode) &&
+           (St.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool RenameFile(const std::wstring& From, const std::wstring& To)
 {
+    if (FileFault(TFileOp::Rename, To)) return false;
     // link + unlink refuses an existing target, as MoveFileW does.
     if (::link(NativePath(From).c_str(), NativePath(To).c_str()) != 0) return false;
     return ::unlink(NativePath(From).c_str()) == 0;
+}
+
+bool RenameReplacing(const std::wstring& From, const std::wstring& To)
+{
+    if (FileFault(TFileOp::Replace, To)) return false;
+    return ::rename(NativePath(From).c_str(), NativePath(To).c_str()) == 0;
+}
+
+bool LinkFile(const std::wstring& Existing, const std::wstring& NewName)
+{
+    if (FileFault(TFileOp::Link, NewName)) return false;
+    return ::link(NativePath(Existing).c_str(), NativePath(NewName).c_str()) == 0;
 }
 
 bool RemoveFile(const std::wstring& Path) { return ::unlink(NativePath(Path).c_str()) == 0; }

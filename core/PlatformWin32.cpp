@@ -88,30 +88,32 @@ std::uint32_t SysColor(int Index) { return GetSysColor(Index); }
 
 bool ReadFileBytes(const std::wstring& Path, std::string& Bytes)
 {
+    if (FileFault(TFileOp::Read, Path)) return false;
     HANDLE H = CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (H == INVALID_HANDLE_VALUE) return false;
+    struct TClose {
+        HANDLE H;
+        ~TClose() { CloseHandle(H); }
+    } Close{H}; // also when the buffer does not fit into memory
     LARGE_INTEGER Size{};
-    bool Ok = GetFileSizeEx(H, &Size) && Size.QuadPart < 0x7FFFFFFF;
-    if (Ok) {
-        Bytes.resize(static_cast<size_t>(Size.QuadPart));
-        DWORD Read = 0;
-        Ok = Bytes.empty() || (ReadFile(H, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Read, nullptr) &&
-                               Read == Bytes.size());
-    }
-    CloseHandle(H);
-    return Ok;
+    if (!GetFileSizeEx(H, &Size) || Size.QuadPart >= 0x7FFFFFFF) return false;
+    Bytes.resize(static_cast<size_t>(Size.QuadPart));
+    DWORD Read = 0;
+    return Bytes.empty() ||
+           (ReadFile(H, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Read, nullptr) && Read == Bytes.size());
 }
 
 bool WriteFileBytes(const std::wstring& Path, const std::string& Bytes)
 {
+    const bool Fail = FileFault(TFileOp::Write, Path);
     HANDLE H = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (H == INVALID_HANDLE_VALUE) return false;
+    const DWORD Size = static_cast<DWORD>(Fail ? Bytes.size() / 2 : Bytes.size());
     DWORD Written = 0;
-    bool Ok = Bytes.empty() ||
-              (WriteFile(H, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Written, nullptr) && Written == Bytes.size());
+    bool Ok = Size == 0 || (WriteFile(H, Bytes.data(), Size, &Written, nullptr) && Written == Size);
     Ok = CloseHandle(H) && Ok;
-    return Ok;
+    return !Fail && Ok;
 }
 
 bool FileExists(const std::wstring& Path)
@@ -120,7 +122,28 @@ bool FileExists(const std::wstring& Path)
     return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool RenameFile(const std::wstring& From, const std::wstring& To) { return ::MoveFileW(From.c_str(), To.c_str()) != 0; }
+bool IsReadOnly(const std::wstring& Path)
+{
+    DWORD A = GetFileAttributesW(Path.c_str());
+    return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY) && (A & FILE_ATTRIBUTE_READONLY);
+}
+
+bool RenameFile(const std::wstring& From, const std::wstring& To)
+{
+    return !FileFault(TFileOp::Rename, To) && ::MoveFileW(From.c_str(), To.c_str()) != 0;
+}
+
+bool RenameReplacing(const std::wstring& From, const std::wstring& To)
+{
+    return !FileFault(TFileOp::Replace, To) &&
+           ::MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool LinkFile(const std::wstring& Existing, const std::wstring& NewName)
+{
+    return !FileFault(TFileOp::Link, NewName) && ::CreateHardLinkW(NewName.c_str(), Existing.c_str(), nullptr) != 0;
+}
+
 bool RemoveFile(const std::wstring& Path) { return ::DeleteFileW(Path.c_str()) != 0; }
 
 } // namespace platform

@@ -4,28 +4,48 @@
 
 std::wstring BackupName(const std::wstring& FileName) { return FileName + L".bak"; }
 
-TBackupResult SaveWithBackup(const std::wstring& FileName, const std::string& Bytes)
+TBackupResult BackupCheck(const std::wstring& FileName)
 {
-    const std::wstring Bak = BackupName(FileName);
-    if (platform::FileExists(Bak)) return TBackupResult::BackupExists;
+    if (platform::FileExists(BackupName(FileName))) return TBackupResult::BackupExists;
+    // A file its owner or a version-control client protects is not replaced.
+    if (platform::IsReadOnly(FileName)) return TBackupResult::ReadOnly;
+    return TBackupResult::Saved;
+}
 
-    std::wstring Temp = FileName + L".new";
-    for (int N = 1; platform::FileExists(Temp); ++N) Temp = FileName + L".new" + std::to_wstring(N);
+TScriptBackup::TScriptBackup(std::wstring FileName) : FFileName(std::move(FileName)), FNew(FFileName, L".new") {}
 
-    if (!platform::WriteFileBytes(Temp, Bytes)) {
-        platform::RemoveFile(Temp);
-        return TBackupResult::WriteFailed;
-    }
-    if (!platform::RenameFile(FileName, Bak)) {
-        platform::RemoveFile(Temp);
-        return TBackupResult::BackupFailed;
-    }
-    if (!platform::RenameFile(Temp, FileName)) {
-        platform::RenameFile(Bak, FileName); // the original goes back under its own name
-        platform::RemoveFile(Temp);
+TBackupResult TScriptBackup::Write(const std::string& Bytes)
+{
+    if (const TBackupResult Check = BackupCheck(FFileName); Check != TBackupResult::Saved) return Check;
+    return FNew.Write(Bytes) ? TBackupResult::Saved : TBackupResult::WriteFailed;
+}
+
+TBackupResult TScriptBackup::Replace()
+{
+    const std::wstring Bak = BackupName(FFileName);
+    if (!FNew.Written()) return TBackupResult::WriteFailed;
+    if (!platform::RenameFile(FFileName, Bak)) return TBackupResult::BackupFailed;
+    if (!FNew.Replace()) {
+        platform::RenameFile(Bak, FFileName); // the original goes back under its own name
         return TBackupResult::RenameFailed;
     }
+    FReplaced = true;
     return TBackupResult::Saved;
+}
+
+bool TScriptBackup::Undo()
+{
+    // One rename puts the original over the new text.
+    if (!FReplaced || !platform::RenameReplacing(BackupName(FFileName), FFileName)) return false;
+    FReplaced = false;
+    return true;
+}
+
+TBackupResult SaveWithBackup(const std::wstring& FileName, const std::string& Bytes)
+{
+    TScriptBackup Backup(FileName);
+    const TBackupResult Written = Backup.Write(Bytes);
+    return Written == TBackupResult::Saved ? Backup.Replace() : Written;
 }
 
 std::wstring BackupResultText(TBackupResult Result, const std::wstring& FileName)
@@ -43,6 +63,7 @@ std::wstring BackupResultText(TBackupResult Result, const std::wstring& FileName
     case TBackupResult::RenameFailed:
         return L"The converted script could not be saved as " + FileName +
                L". The original script was kept under its name.";
+    case TBackupResult::ReadOnly: return L"The script " + FileName + L" is read-only. Nothing was changed.";
     }
     return {};
 }

@@ -1,8 +1,41 @@
 #include "TextFile.h"
 
 #include "Platform.h"
+#include "StagedFile.h"
 
 namespace {
+
+// Well-formed UTF-8 as Unicode defines it: no stray continuation byte, no
+// sequence cut short, no overlong form, no surrogate, nothing beyond U+10FFFF.
+bool ValidUtf8(const std::string& Bytes, size_t Start)
+{
+    const size_t N = Bytes.size();
+    for (size_t I = Start; I < N;) {
+        const unsigned B = static_cast<unsigned char>(Bytes[I]);
+        if (B < 0x80) { ++I; continue; }
+        unsigned Lo = 0x80, Hi = 0xBF; // the range of the second byte
+        size_t Len;
+        if (B >= 0xC2 && B <= 0xDF) Len = 2;
+        else if (B >= 0xE0 && B <= 0xEF) {
+            Len = 3;
+            if (B == 0xE0) Lo = 0xA0;
+            if (B == 0xED) Hi = 0x9F;
+        } else if (B >= 0xF0 && B <= 0xF4) {
+            Len = 4;
+            if (B == 0xF0) Lo = 0x90;
+            if (B == 0xF4) Hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (I + Len > N) return false;
+        for (size_t K = 1; K < Len; ++K) {
+            const unsigned C = static_cast<unsigned char>(Bytes[I + K]);
+            if (C < (K == 1 ? Lo : 0x80u) || C > (K == 1 ? Hi : 0xBFu)) return false;
+        }
+        I += Len;
+    }
+    return true;
+}
 
 std::wstring FromUtf16(const std::string& Bytes, size_t Start, bool BigEndian)
 {
@@ -50,22 +83,38 @@ std::string ToUtf16(const std::wstring& Text, bool BigEndian)
 
 } // namespace
 
+namespace {
+
+TTextEncoding MarkOf(const std::string& Bytes)
+{
+    if (Bytes.rfind("\xEF\xBB\xBF", 0) == 0) return TTextEncoding::Utf8;
+    if (Bytes.rfind("\xFF\xFE", 0) == 0) return TTextEncoding::Utf16LE;
+    if (Bytes.rfind("\xFE\xFF", 0) == 0) return TTextEncoding::Utf16BE;
+    return TTextEncoding::Ansi;
+}
+
+} // namespace
+
 std::wstring DecodeText(const std::string& Bytes, TTextEncoding& Encoding)
 {
-    if (Bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
-        Encoding = TTextEncoding::Utf8;
-        return platform::Utf8ToWide(Bytes.substr(3));
+    switch (Encoding = MarkOf(Bytes)) {
+    case TTextEncoding::Utf8: return platform::Utf8ToWide(Bytes.substr(3));
+    case TTextEncoding::Utf16LE: return FromUtf16(Bytes, 2, false);
+    case TTextEncoding::Utf16BE: return FromUtf16(Bytes, 2, true);
+    case TTextEncoding::Ansi: break;
     }
-    if (Bytes.rfind("\xFF\xFE", 0) == 0) {
-        Encoding = TTextEncoding::Utf16LE;
-        return FromUtf16(Bytes, 2, false);
-    }
-    if (Bytes.rfind("\xFE\xFF", 0) == 0) {
-        Encoding = TTextEncoding::Utf16BE;
-        return FromUtf16(Bytes, 2, true);
-    }
-    Encoding = TTextEncoding::Ansi;
     return platform::AnsiToWide(Bytes);
+}
+
+bool BrokenText(const std::string& Bytes, TTextEncoding& Encoding)
+{
+    switch (Encoding = MarkOf(Bytes)) {
+    case TTextEncoding::Utf8: return !ValidUtf8(Bytes, 3);
+    case TTextEncoding::Utf16LE:
+    case TTextEncoding::Utf16BE: return Bytes.size() % 2 != 0;
+    case TTextEncoding::Ansi: break;
+    }
+    return false;
 }
 
 std::string EncodeText(const std::wstring& Text, TTextEncoding Encoding)
@@ -128,5 +177,6 @@ bool SaveTextFile(const std::wstring& Path, const std::vector<std::wstring>& Lin
 {
     const std::wstring Text = JoinLines(Lines);
     if (Encoding == TTextEncoding::Ansi && !FitsAnsi(Text)) return false;
-    return platform::WriteFileBytes(Path, EncodeText(Text, Encoding));
+    TStagedFile File(Path);
+    return File.Write(EncodeText(Text, Encoding)) && File.Replace();
 }

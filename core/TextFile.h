@@ -8,7 +8,14 @@
 enum class TTextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 // Decodes file bytes; Encoding receives what the mark said (Ansi when none).
+// What is not text in that encoding becomes U+FFFD, and a last odd byte of
+// UTF-16 is dropped: readers that must not change a byte ask BrokenText first.
 std::wstring DecodeText(const std::string& Bytes, TTextEncoding& Encoding);
+// Whether the bytes are not whole text of the encoding their mark names: true
+// for UTF-8 with an invalid sequence and for UTF-16 of an odd byte count;
+// Encoding receives the encoding. Bytes without a mark are ANSI, which any
+// bytes are.
+bool BrokenText(const std::string& Bytes, TTextEncoding& Encoding);
 // Encodes text, with the byte-order mark of the encoding (none for Ansi).
 // In the ANSI code page a character it lacks is lost: writers choose their
 // encoding with FitsAnsi or ScriptEncodings first.
@@ -36,6 +43,7 @@ std::vector<std::wstring> SplitLines(const std::wstring& Text);
 std::wstring JoinLines(const std::vector<std::wstring>& Lines);
 
 bool LoadTextFile(const std::wstring& Path, std::vector<std::wstring>& Lines, TTextEncoding& Encoding);
-// Fails, writing nothing, when Ansi is asked for a text that does not fit it.
+// Written whole or not at all (TStagedFile): a failure leaves the file as it
+// was. Fails, writing nothing, when Ansi is asked for a text that does not fit it.
 bool SaveTextFile(const std::wstring& Path, const std::vector<std::wstring>& Lines,
                   TTextEncoding Encoding = TTextEncoding::Ansi);

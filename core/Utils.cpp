@@ -48,6 +48,13 @@ bool SameTextAscii(const std::wstring& A, const std::wstring& B)
     return true;
 }
 
+std::wstring ScriptNameBase(const std::wstring& Path)
+{
+    const auto Sep = Path.find_last_of(L"\\:");
+    const std::wstring Name = Sep == std::wstring::npos ? Path : Path.substr(Sep + 1);
+    return Name.substr(0, Name.rfind(L'.'));
+}
+
 std::wstring ReplaceAll(const std::wstring& S, const std::wstring& Old, const std::wstring& New)
 {
     if (Old.empty()) return S;

@@ -25,6 +25,10 @@ bool SameTextAscii(const std::wstring& A, const std::wstring& B);
 std::vector<std::wstring> CommaText(const std::wstring& S);
 // 1-based position of SubStr in S at or after Offset, 0 when none.
 int PosEx(const std::wstring& SubStr, const std::wstring& S, int Offset = 1);
+// The base of a script's graphics include: the script's file name (after its
+// last "\" or ":") less its extension when it has one. "C:\p\setup.nsi" and
+// "setup" give "setup", "a.b" gives "a", "C:\p.q\setup" gives "setup".
+std::wstring ScriptNameBase(const std::wstring& Path);
 
 // Colour values are RGB with red in the low byte, or a system colour (upper byte
 // set, index in the low byte) that is resolved first.

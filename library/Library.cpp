@@ -122,7 +122,7 @@ void RunWizard(HWND ParentWnd, const std::wstring& NSISPath, const std::wstring&
                 ConvertScript(ParentWnd, *Frm, ScriptFileName);
                 break;
             case enNewFile:
-                WriteNewScript(*Frm, ScriptFileName);
+                WriteNewScript(ParentWnd, *Frm, ScriptFileName);
                 break;
             case enNone:
                 break;

@@ -342,8 +342,7 @@ void TScriptWriter::WriteHeader()
 
 void TScriptWriter::WriteIncludes(const std::wstring& AScriptFile)
 {
-    std::wstring Name = FileNamePart(AScriptFile);
-    Name = Name.size() > 4 ? Name.substr(0, Name.size() - 4) : std::wstring();
+    const std::wstring Name = ScriptNameBase(AScriptFile);
 
     AddComment(L"Included file for Modern UI 2");
     AddInclude(L"MUI2.nsh");

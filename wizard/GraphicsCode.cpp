@@ -36,10 +36,10 @@ public:
 private:
     void Add(std::wstring Line) { L.push_back(std::move(Line)); }
     void Blank() { L.push_back(L" "); }
-    // !define S "V"T
+    // !define S "V"T, the value quoted so that any text stays one NSIS word.
     void Quoted(const std::wstring& Symbol, const std::wstring& Value, const std::wstring& Tail = {})
     {
-        Add(L"!define " + Symbol + L" \"" + Value + L"\"" + Tail);
+        Add(L"!define " + Symbol + L" " + NsisQuote(Value) + Tail);
     }
     // !define S X
     void Plain(const std::wstring& Symbol, const std::wstring& Text) { Add(L"!define " + Symbol + L" " + Text); }

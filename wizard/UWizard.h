@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "converter/Analyzer.h"
+#include "core/StagedFile.h"
 #include "scriptgen/ScriptGen.h"
 #include "core/UGlobals.h"
 #include "ui/UI.h"
@@ -189,8 +190,15 @@ public:
     // After the window closed with OK: the new script into ALines, and the
     // graphics include with the start of the picture-cutting tool.
     void GenerateCode(TStrings& ALines, const std::wstring& AScriptFile);
-    void GenerateGraphicsCode(const TAnalyzer& Analyzer, bool bSave, const std::wstring& FilePath,
-                              const std::wstring& FileName, const std::wstring& AScriptFile);
+    // With Staged, the include is only written complete beside its name and
+    // Staged holds it, for the run to put in place together with the script
+    // (Staged stays empty when nothing is to be written: bSave false, or No to
+    // the overwrite question), and a failure is the caller's to report.
+    // Without, the include replaces its file at once and a failure shows
+    // "Error saving file!". False when the include could not be written.
+    bool GenerateGraphicsCode(const TAnalyzer& Analyzer, bool bSave, const std::wstring& FilePath,
+                              const std::wstring& FileName, const std::wstring& AScriptFile,
+                              std::unique_ptr<TStagedFile>* Staged = nullptr);
     // The include's lines as GenerateGraphicsCode writes them, so that the run
     // can choose the encodings of the script and the include together.
     std::vector<std::wstring> GraphicsIncludeLines(const TAnalyzer& Analyzer, const std::wstring& AScriptFile);
@@ -208,8 +216,8 @@ private:
     void ColorEditChange(TEdit& Edit, TPanel& Shape);
     void UpdatePreview(TEdit& Field, TImage& Preview);
     void StartSplicer(const wchar_t* Option, const std::wstring& Background);
-    bool SaveGraphicsInclude(const std::wstring& IncludeFile, const std::vector<std::wstring>& Lines,
-                             TTextEncoding Encoding);
+    bool StageGraphicsInclude(const std::wstring& IncludeFile, const std::vector<std::wstring>& Lines,
+                              TTextEncoding Encoding, std::unique_ptr<TStagedFile>& Staged);
 
 public:
     // ==================================================================== end of page 9
@@ -457,20 +465,27 @@ std::wstring LocalDateText();
 std::wstring LocalTimeText();
 
 // The run after the window closed with OK (UWizardRun.cpp).
-// The folder of a script up to its last "\" or ":", and its name less the last four characters.
+// The folder of a script up to its last "\" or ":", and its name less its extension (ScriptNameBase).
 void SplitScriptName(const std::wstring& File, std::wstring& Folder, std::wstring& Base);
 // The converter's diagnostic text (ShowResults) goes to a message box; the
 // library connects it when it is loaded.
 void ConnectAnalyzerMessages();
 // The error of a script that includes no Modern UI: it cannot be converted.
 std::wstring ModernUIMissingText();
+// The error of a script that does not fit into memory.
+std::wstring ScriptTooLargeText(const std::wstring& Script);
+// Both runs write the script and its graphics include together or not at all:
+// each text stands complete beside its file before either replaces one, and
+// when one cannot be written or put in place, every file is left as it was.
+// Failures are shown in error boxes owned by ParentWnd, naming the file;
+// ScriptFileName receives the script's path on success only.
 // Convert mode: rewrites ScriptFile.FileName, keeping the text as it was as ".bak". A backup
-// that exists already stops it before anything is written; failures are shown in error boxes
-// owned by ParentWnd. ScriptFileName receives the script's path on success.
+// that exists already, a read-only script and a script that is no whole text stop it before
+// anything is written.
 void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName);
 // New-script mode: the script of the pages and its graphics include, saved under the name
-// the finish step's save dialog gave when SaveChk is checked; ScriptFileName receives it.
-void WriteNewScript(TWizardFrm& Frm, std::wstring& ScriptFileName);
+// the finish step's save dialog gave when SaveChk is checked.
+void WriteNewScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName);
 
 // Manual: ProductDir + "\LumoraManual.chm" and its topics.
 std::wstring ManualPath();

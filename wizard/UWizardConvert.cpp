@@ -2,6 +2,8 @@
 // check, and what the choice leaves in ScriptFile and WizardAnalyzer.
 #include "UWizard.h"
 
+#include <new>
+
 #include "converter/Analyzer.h"
 #include "win/MsgDlg.h"
 #include "converter/ScriptLines.h"
@@ -13,6 +15,11 @@ std::wstring ModernUIMissingText()
 {
     return std::wstring(MuiNsh) + L" or \"" + Mui2Nsh + L"\" was not found in the script file!\r\n" +
            L"Only Modern UI scripts can be converted!";
+}
+
+std::wstring ScriptTooLargeText(const std::wstring& Script)
+{
+    return L"The script " + Script + L" is too large to be converted in memory.";
 }
 
 void ConnectAnalyzerMessages()
@@ -73,13 +80,26 @@ void TWizardFrm::QuickCheck(const std::wstring& Script)
 {
     WizardAnalyzer = std::make_unique<TAnalyzer>();
     TScriptLines Lines;
-    if (!Lines.LoadFromFile(Script)) {
-        // The choice stays as made; the check and its messages are skipped.
-        ErrorDlg(L"Cannot open file \"" + Script + L"\".", MB_OK | MB_ICONERROR);
+    TResultCode Result = TResultCode::OK;
+    bool Converted = false;
+    try {
+        if (!Lines.LoadFromFile(Script)) {
+            // The choice stays as made; the check and its messages are skipped.
+            ErrorDlg(L"Cannot open file \"" + Script + L"\".", MB_OK | MB_ICONERROR);
+            return;
+        }
+        Converted = WizardAnalyzer->QuickAnalyze(Lines, Result);
+    } catch (const std::bad_alloc&) {
+        // It never fits: refused as a script without Modern UI is.
+        Lines = TScriptLines(); // the memory back before the box
+        ErrorDlg(ScriptTooLargeText(Script), MB_OK | MB_ICONERROR);
+        SetOpenChecked(false);
+        StaticTextNotOpen.Hide();
+        ScriptFile.ConvertMode = enNone;
+        EditOpenFile.SetText(L"");
         return;
     }
-    TResultCode Result = TResultCode::OK;
-    if (WizardAnalyzer->QuickAnalyze(Lines, Result))
+    if (Converted)
         WarningDlg(std::wstring(L"Symbol \"") + ProjectUidSymbol + L"\" was found in this file!\r\n" +
                        L"Additional convertion of this script may bring unexpected results!",
                    MB_OK | MB_ICONWARNING);

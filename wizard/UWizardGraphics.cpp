@@ -305,8 +305,8 @@ void TWizardFrm::StartSplicer(const wchar_t* Option, const std::wstring& Backgro
     Sleep(SplicerPause);
 }
 
-bool TWizardFrm::SaveGraphicsInclude(const std::wstring& IncludeFile, const std::vector<std::wstring>& Lines,
-                                     TTextEncoding Encoding)
+bool TWizardFrm::StageGraphicsInclude(const std::wstring& IncludeFile, const std::vector<std::wstring>& Lines,
+                                      TTextEncoding Encoding, std::unique_ptr<TStagedFile>& Staged)
 {
     const std::wstring Text = JoinLines(Lines);
     // A character the code page lacks is never written as "?".
@@ -315,18 +315,11 @@ bool TWizardFrm::SaveGraphicsInclude(const std::wstring& IncludeFile, const std:
         ShowMessageBox(Handle(), L"Do you want to overwrite file " + IncludeFile + L"?", L"Confirm",
                        MB_ICONQUESTION | MB_YESNO) != IDYES)
         return true; // No: the file stays as it was
-    // The new text is complete on disk before the old file goes, so a failed
-    // write never leaves the project without its include.
-    std::wstring Temp = IncludeFile + L".tmp";
-    for (int N = 1; platform::FileExists(Temp); ++N) Temp = IncludeFile + L".tmp" + std::to_wstring(N);
-    if (!platform::WriteFileBytes(Temp, EncodeText(Text, Encoding))) {
-        platform::RemoveFile(Temp);
-        return false;
-    }
-    if (!MoveFileExW(Temp.c_str(), IncludeFile.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        platform::RemoveFile(Temp);
-        return false;
-    }
+    // The new text is complete on disk before it takes the include's name, so
+    // a failed write never leaves the project without its include.
+    auto File = std::make_unique<TStagedFile>(IncludeFile);
+    if (!File->Write(EncodeText(Text, Encoding))) return false;
+    Staged = std::move(File);
     return true;
 }
 
@@ -335,8 +328,9 @@ std::vector<std::wstring> TWizardFrm::GraphicsIncludeLines(const TAnalyzer& Anal
     return GraphicsCodeLines(GraphicsSettingsOf(*this, Analyzer, AScriptFile));
 }
 
-void TWizardFrm::GenerateGraphicsCode(const TAnalyzer& Analyzer, bool bSave, const std::wstring& FilePath,
-                                      const std::wstring& FileName, const std::wstring& AScriptFile)
+bool TWizardFrm::GenerateGraphicsCode(const TAnalyzer& Analyzer, bool bSave, const std::wstring& FilePath,
+                                      const std::wstring& FileName, const std::wstring& AScriptFile,
+                                      std::unique_ptr<TStagedFile>* Staged)
 {
     const TGraphicsSettings S = GraphicsSettingsOf(*this, Analyzer, AScriptFile);
     const std::wstring IncludeFile = GraphicsIncludeName(FilePath, FileName);
@@ -346,12 +340,15 @@ void TWizardFrm::GenerateGraphicsCode(const TAnalyzer& Analyzer, bool bSave, con
     CheckAdminRights(PictureFolder(S.Background)); // warns only; the include is written all the same
     if (S.RtlLanguages) StartSplicer(L"-r", S.Background);
 
-    if (!bSave) return;
+    if (!bSave) return true;
+    std::unique_ptr<TStagedFile> Own;
     bool Saved = false;
     try {
-        Saved = SaveGraphicsInclude(IncludeFile, Lines, Analyzer.IncludeEncoding);
+        Saved = StageGraphicsInclude(IncludeFile, Lines, Analyzer.IncludeEncoding, Staged ? *Staged : Own) &&
+                (!Own || Own->Replace());
     } catch (...) {
         Saved = false;
     }
-    if (!Saved) ShowMessageBox(Handle(), L"Error saving file!", nullptr, MB_ICONERROR | MB_OK);
+    if (!Saved && !Staged) ShowMessageBox(Handle(), L"Error saving file!", nullptr, MB_ICONERROR | MB_OK);
+    return Saved;
 }

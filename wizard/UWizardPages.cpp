@@ -2,6 +2,8 @@
 // the pages consistent while the user works on them.
 #include "UWizard.h"
 
+#include <new>
+
 #include "converter/Analyzer.h"
 #include "win/MsgDlg.h"
 #include "converter/ScriptLines.h"
@@ -74,13 +76,19 @@ void TWizardFrm::ProjectSettings()
     LabelLM_UIDConvert.Show();
     GroupBoxLM_UIDConvert.Show();
     // Built again, with the current date and time, on every entry.
-    TScriptLines Lines;
-    if (!Lines.LoadFromFile(ScriptFile.FileName)) {
-        ErrorDlg(L"Cannot open file \"" + ScriptFile.FileName + L"\".", MB_OK | MB_ICONERROR);
+    std::wstring Uid;
+    try {
+        TScriptLines Lines;
+        if (!Lines.LoadFromFile(ScriptFile.FileName)) {
+            ErrorDlg(L"Cannot open file \"" + ScriptFile.FileName + L"\".", MB_OK | MB_ICONERROR);
+            return;
+        }
+        if (!WizardAnalyzer) WizardAnalyzer = std::make_unique<TAnalyzer>();
+        Uid = WizardAnalyzer->GenerateLMUID(Lines);
+    } catch (const std::bad_alloc&) {
+        ErrorDlg(ScriptTooLargeText(ScriptFile.FileName), MB_OK | MB_ICONERROR);
         return;
     }
-    if (!WizardAnalyzer) WizardAnalyzer = std::make_unique<TAnalyzer>();
-    const std::wstring Uid = WizardAnalyzer->GenerateLMUID(Lines);
     EditLM_UIDConvert.SetText(Uid);
     EditLM_UID.SetText(Uid);
 }

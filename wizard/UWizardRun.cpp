@@ -1,79 +1,138 @@
-// What the wizard command does after the window closed with OK in convert
-// mode: the script is rewritten in place and the text as it was stays as the
-// ".bak" copy. Nothing is written when a backup exists already, and the new
-// text replaces the script only once it stands complete beside it.
+// What the wizard command does after the window closed with OK. Convert mode:
+// the script is rewritten in place and the text as it was stays as the ".bak"
+// copy. New-script mode: the script is written under the chosen name. In both
+// the graphics include goes with the script: both texts stand complete beside
+// their files before either takes its name, and a failure anywhere leaves
+// every file as it was, with a message that names the file.
 #include "UWizard.h"
 
-#include <stdexcept>
+#include <new>
+
+#include "GraphicsCode.h"
 
 #include "converter/Analyzer.h"
 #include "win/MsgDlg.h"
 #include "core/Platform.h"
 #include "core/ScriptBackup.h"
+#include "core/StagedFile.h"
 #include "converter/ScriptLines.h"
 #include "win/Seam.h"
 #include "core/TextFile.h"
+#include "core/Utils.h"
 
 using namespace UWizard;
+
+namespace {
+
+void ShowError(HWND ParentWnd, const std::wstring& Text)
+{
+    ShowMessageBox(ParentWnd, Text, nullptr, MB_ICONERROR | MB_OK);
+}
+
+std::wstring IncludeFailedText(const std::wstring& Include)
+{
+    return L"The graphics include " + Include + L" could not be written. Nothing was changed.";
+}
+
+// The include's file, when it is to be written with the script, is put in
+// place after the script; false when it could not be.
+bool PlaceInclude(const std::unique_ptr<TStagedFile>& Include) { return !Include || Include->Replace(); }
+
+} // namespace
 
 void SplitScriptName(const std::wstring& File, std::wstring& Folder, std::wstring& Base)
 {
     const auto Sep = File.find_last_of(L"\\:");
     Folder = Sep == std::wstring::npos ? std::wstring() : File.substr(0, Sep + 1);
-    const std::wstring Name = Sep == std::wstring::npos ? File : File.substr(Sep + 1);
-    Base = Name.size() > 4 ? Name.substr(0, Name.size() - 4) : std::wstring();
+    Base = ScriptNameBase(File);
 }
 
 void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName)
 {
     const std::wstring File = ScriptFile.FileName;
-    if (platform::FileExists(BackupName(File))) {
-        ShowMessageBox(ParentWnd, BackupResultText(TBackupResult::BackupExists, File), nullptr, MB_ICONERROR | MB_OK);
-        return;
+    try {
+        if (const TBackupResult Check = BackupCheck(File); Check != TBackupResult::Saved) {
+            ShowError(ParentWnd, BackupResultText(Check, File));
+            return;
+        }
+        // The script may have gone since it was chosen.
+        std::string Bytes;
+        if (!platform::ReadFileBytes(File, Bytes)) {
+            ShowError(ParentWnd, L"The script " + File + L" cannot be read. Nothing was changed.");
+            return;
+        }
+        // makensis refuses what is not text in its encoding, and rewriting
+        // it would change bytes that no rule touches.
+        TTextEncoding Read = TTextEncoding::Ansi;
+        if (BrokenText(Bytes, Read)) {
+            ShowError(ParentWnd, L"The script " + File + L" is not valid " +
+                                     (Read == TTextEncoding::Utf8 ? L"UTF-8" : L"UTF-16") + L". Nothing was changed.");
+            return;
+        }
+        TScriptLines Lines(SplitLines(DecodeText(Bytes, Read)), Read);
+        std::string().swap(Bytes);
+
+        auto Analyzer = std::make_unique<TAnalyzer>();
+        TResultCode Result = TResultCode::OK;
+        // The script may have changed since it was chosen: one that no longer
+        // includes Modern UI is refused as the choice refuses it, and nothing is written.
+        Analyzer->QuickAnalyze(Lines, Result);
+        if (Result == TResultCode::Mui2Missing) {
+            ErrorDlg(ModernUIMissingText(), MB_OK | MB_ICONERROR);
+            return;
+        }
+        Result = TResultCode::OK;
+        Analyzer->Analyze(Lines, Result);
+        Analyzer->IsConvert = true;
+        if (Result == TResultCode::UnknownError) {
+            ShowMessageBox(nullptr, L"Serious error occured during conversion of the script!", nullptr,
+                           MB_ICONERROR | MB_OK);
+            return;
+        }
+        const std::wstring AScriptFile = Frm.RelativeChk.Checked() ? File : std::wstring();
+        Analyzer->LMP_UID = Frm.EditLM_UIDConvert.Text();
+        Analyzer->UseSplash = Frm.CheckBoxUseSplash.Checked();
+        Analyzer->UpdateFile(File, Lines, Result);
+        std::wstring Folder, Base;
+        SplitScriptName(File, Folder, Base);
+        // The script keeps its encoding unless a text of the run would not fit it;
+        // the include follows the script.
+        const std::wstring Text = Lines.Text();
+        const TScriptEncodings Enc =
+            ScriptEncodings(Lines.Encoding, Text, JoinLines(Frm.GraphicsIncludeLines(*Analyzer, AScriptFile)));
+        Analyzer->IncludeEncoding = Enc.Include;
+
+        TScriptBackup Script(File);
+        TBackupResult Saved = Script.Write(EncodeText(Text, Enc.Script));
+        if (Saved != TBackupResult::Saved) {
+            ShowError(ParentWnd, BackupResultText(Saved, File));
+            return;
+        }
+        std::unique_ptr<TStagedFile> Include;
+        if (!Frm.GenerateGraphicsCode(*Analyzer, true, Folder, Base, AScriptFile, &Include)) {
+            ShowError(ParentWnd, IncludeFailedText(GraphicsIncludeName(Folder, Base)));
+            return;
+        }
+        Saved = Script.Replace();
+        if (Saved != TBackupResult::Saved) {
+            ShowError(ParentWnd, BackupResultText(Saved, File));
+            return;
+        }
+        if (!PlaceInclude(Include)) {
+            ShowError(ParentWnd, Script.Undo() ? IncludeFailedText(Include->Target())
+                                               : L"The graphics include " + Include->Target() +
+                                                     L" could not be written. The converted script is in " + File +
+                                                     L", its text as it was in " + BackupName(File) + L".");
+            return;
+        }
+        ScriptFileName = File;
+    } catch (const std::bad_alloc&) {
+        // Everything of the run is released on the way here: the box can be shown.
+        ShowError(ParentWnd, ScriptTooLargeText(File) + L" Nothing was changed.");
     }
-    TScriptLines Lines;
-    if (!Lines.LoadFromFile(File)) throw std::runtime_error("The script cannot be read.");
-    auto Analyzer = std::make_unique<TAnalyzer>();
-    TResultCode Result = TResultCode::OK;
-    // The script may have changed since it was chosen: one that no longer
-    // includes Modern UI is refused as the choice refuses it, and nothing is written.
-    Analyzer->QuickAnalyze(Lines, Result);
-    if (Result == TResultCode::Mui2Missing) {
-        ErrorDlg(ModernUIMissingText(), MB_OK | MB_ICONERROR);
-        return;
-    }
-    Result = TResultCode::OK;
-    Analyzer->Analyze(Lines, Result);
-    Analyzer->IsConvert = true;
-    if (Result == TResultCode::UnknownError) {
-        ShowMessageBox(nullptr, L"Serious error occured during conversion of the script!", nullptr,
-                       MB_ICONERROR | MB_OK);
-        return;
-    }
-    const std::wstring AScriptFile = Frm.RelativeChk.Checked() ? File : std::wstring();
-    Analyzer->LMP_UID = Frm.EditLM_UIDConvert.Text();
-    Analyzer->UseSplash = Frm.CheckBoxUseSplash.Checked();
-    Analyzer->UpdateFile(File, Lines, Result);
-    std::wstring Folder, Base;
-    SplitScriptName(File, Folder, Base);
-    // The script keeps its encoding unless a text of the run would not fit it;
-    // the include follows the script.
-    const std::wstring Text = Lines.Text();
-    const TScriptEncodings Enc =
-        ScriptEncodings(Lines.Encoding, Text, JoinLines(Frm.GraphicsIncludeLines(*Analyzer, AScriptFile)));
-    Analyzer->IncludeEncoding = Enc.Include;
-    const TBackupResult Saved = SaveWithBackup(File, EncodeText(Text, Enc.Script));
-    if (Saved != TBackupResult::Saved) {
-        ShowMessageBox(ParentWnd, BackupResultText(Saved, File), nullptr, MB_ICONERROR | MB_OK);
-        return;
-    }
-    // The include follows the script: a refused backup leaves nothing written,
-    // as its message says.
-    Frm.GenerateGraphicsCode(*Analyzer, true, Folder, Base, AScriptFile);
-    ScriptFileName = File;
 }
 
-void WriteNewScript(TWizardFrm& Frm, std::wstring& ScriptFileName)
+void WriteNewScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName)
 {
     const std::wstring File = Frm.SaveDlg.FileName;
     const std::wstring AScriptFile = Frm.RelativeChk.Checked() ? File : std::wstring();
@@ -85,12 +144,39 @@ void WriteNewScript(TWizardFrm& Frm, std::wstring& ScriptFileName)
     Carrier.LMP_UID = Frm.EditLM_UID.Text();
     // ANSI as a rule; a product name or path the code page lacks makes both
     // files UTF-8 with a mark instead of losing its characters.
+    const std::wstring Text = JoinLines(Lines);
     const TScriptEncodings Enc =
-        ScriptEncodings(TTextEncoding::Ansi, JoinLines(Lines), JoinLines(Frm.GraphicsIncludeLines(Carrier, AScriptFile)));
+        ScriptEncodings(TTextEncoding::Ansi, Text, JoinLines(Frm.GraphicsIncludeLines(Carrier, AScriptFile)));
     Carrier.IncludeEncoding = Enc.Include;
-    const bool Save = Frm.SaveChk.Checked();
-    Frm.GenerateGraphicsCode(Carrier, Save, Folder, Base, AScriptFile);
-    if (!Save) return;
-    if (!SaveTextFile(File, Lines, Enc.Script)) throw std::runtime_error("The script cannot be saved.");
+    if (!Frm.SaveChk.Checked()) {
+        Frm.GenerateGraphicsCode(Carrier, false, Folder, Base, AScriptFile);
+        return;
+    }
+    const std::wstring NotWritten = L"The script " + File + L" could not be written. Nothing was changed.";
+    if (platform::IsReadOnly(File)) {
+        ShowError(ParentWnd, L"The script " + File + L" is read-only. Nothing was changed.");
+        return;
+    }
+    TStagedFile Script(File);
+    if (!Script.Write(EncodeText(Text, Enc.Script))) {
+        ShowError(ParentWnd, NotWritten);
+        return;
+    }
+    std::unique_ptr<TStagedFile> Include;
+    if (!Frm.GenerateGraphicsCode(Carrier, true, Folder, Base, AScriptFile, &Include)) {
+        ShowError(ParentWnd, IncludeFailedText(GraphicsIncludeName(Folder, Base)));
+        return;
+    }
+    // The script first, so that a failing include can still put it back.
+    if (!Script.Replace(Include != nullptr)) {
+        ShowError(ParentWnd, NotWritten);
+        return;
+    }
+    if (!PlaceInclude(Include)) {
+        ShowError(ParentWnd, Script.Undo() ? IncludeFailedText(Include->Target())
+                                           : L"The graphics include " + Include->Target() +
+                                                 L" could not be written. The script " + File + L" was written.");
+        return;
+    }
     ScriptFileName = File;
 }

@@ -44,8 +44,11 @@ TEST(RewriteHeader, EmptyScriptGetsHeaderSplashFunctionAndEndFunctions)
 
 TEST(RewriteHeader, FileNameAndStartMenuInclude)
 {
+    // The include is named like the script less its extension, when it has one.
     auto Short = Convert({}, false, L"D:\\x\\a.b");
-    EXPECT_EQ(Short.Lines.Full(19), L"!include \".graphics.nsh\"");
+    EXPECT_EQ(Short.Lines.Full(19), L"!include \"a.graphics.nsh\"");
+    auto Bare = Convert({}, false, L"D:\\x.y\\setup");
+    EXPECT_EQ(Bare.Lines.Full(19), L"!include \"setup.graphics.nsh\"");
     auto Colon = Convert({}, false, L"C:Setup.nsi");
     EXPECT_EQ(Colon.Lines.Full(19), L"!include \"Setup.graphics.nsh\"");
     auto Menu = Convert({L";!insertmacro MUI_PAGE_STARTMENU Application $M"});

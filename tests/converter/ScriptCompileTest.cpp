@@ -633,3 +633,30 @@ TEST_P(ConvertFixture, ConvertsCompilesAndKeepsWhatMakensisReports)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ConvertFixture, testing::ValuesIn(CompileCases()), CaseName);
+
+// A product name with double quotes reaches the include through the
+// identifier: the converted script still compiles.
+TEST(ConvertAndCompileQuotes, AProductNameWithDoubleQuotesCompilesAfterConversion)
+{
+    TTempDir Dir;
+    fs::copy_file(fs::path(LUMORA_SOURCE_DIR) / "tests/converter/fixtures/license.txt", Dir.Path() / "license.txt");
+    auto Source = BasicScript({L"!define PRODUCT_NAME 'The \"Best\" App'"}, {}, {},
+                              {L"!echo 'uid=${LUMORA_PROJECT_UID}'"});
+    std::replace(Source.begin(), Source.end(), std::wstring(L"Name \"Basic\""), std::wstring(L"Name '${PRODUCT_NAME}'"));
+    const fs::path Script = Dir.Path() / "Basic.nsi";
+    ASSERT_TRUE(platform::WriteFileBytes(Wide(Script), EncodeText(JoinLines(Source), TTextEncoding::Ansi)));
+    ASSERT_EQ(Compile(Dir.Path(), "Basic.nsi").Rc, 0);
+
+    TScriptLines Lines;
+    ASSERT_TRUE(Lines.LoadFromFile(Wide(Script)));
+    TAnalyzer A;
+    TResultCode R = TResultCode::OK;
+    A.GenerateLMUID(Lines);
+    A.IsConvert = true;
+    A.Analyze(Lines, R);
+    A.UpdateFile(Wide(Script), Lines, R);
+    SaveConverted(Script, Lines, A);
+    const TBuild After = Compile(Dir.Path(), "Basic.nsi");
+    ASSERT_EQ(After.Rc, 0) << After.Log;
+    EXPECT_NE(After.Log.find("uid={The \"Best\" AppThe \"Best\" App-"), std::string::npos) << After.Log;
+}

@@ -3,8 +3,10 @@
 #include "wizard/GraphicsCode.h"
 
 #include "converter/Analyzer.h"
+#include "scriptgen/ScriptGen.h"
 #include "TestFiles.h"
 #include "core/TextFile.h"
+#include "core/Utils.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,28 @@ TEST(GraphicsCode, ColoursAreWrittenAsTyped)
     EXPECT_FALSE(HasLineStarting(L, L"; Support for RTL"));
 }
 
+// Any value of a quoted define stays one NSIS word: quotes in it choose
+// another quote, as NsisQuote does; values without quotes are as before.
+TEST(GraphicsCode, EveryQuotedValueStaysOneNsisWord)
+{
+    TGraphicsSettings S;
+    S.LMP_UID = L"{The \"Best\" App|1.0}";
+    S.Background = L"C:\\It's \"here\"\\bg.bmp";
+    S.TextColor = L"0xFFFFFF";
+    S.UseSplash = true;
+    S.SplashBitmap = L"C:\\splash\"1\".bmp";
+    const auto L = GraphicsCodeLines(S);
+    for (const wchar_t* Line : {
+             L"!define LUMORA_PROJECT_UID '{The \"Best\" App|1.0}'",
+             L"!define LUMORA_BACKGROUND_BITMAP `C:\\It's \"here\"\\bg.bmp` ; 690x496 px",
+             L"!define LUMORA_SMALL_BITMAP `C:\\It's \"here\"\\bg-inner.bmp` ; 450x228 px",
+             L"!define LUMORA_SPLASH_BITMAP 'C:\\splash\"1\".bmp'",
+             L"!define LUMORA_LABELS_TEXT_COLOR \"0xFFFFFF\"",
+             L"!define MUI_ICON \"\"",
+         })
+        EXPECT_EQ(Block(L, Line, 1).size(), 1u) << platform::WideToUtf8(Line);
+}
+
 TEST(GraphicsCode, NamesDerivedFromTheScriptAndTheBackground)
 {
     EXPECT_EQ(GraphicsIncludeName(L"C:\\p\\", L"setup"), L"C:\\p\\setup.graphics.nsh");
@@ -386,6 +410,40 @@ TEST(GraphicsCodeCompile, TheIncludeCompilesAndItsSymbolsArriveAsWritten)
           "time=2500", "colours=0xFFFFFF 0x123456 0x000000 0xFF0000 0x00FF00 0x808080",
           "Using lzma compression", "Graphics file."})
         EXPECT_NE(Log.find(Needle), std::string::npos) << Needle << "\n" << Log;
+}
+
+// A product name with double quotes, as the wizard's identifier carries it
+// into the include: the new script and its include compile.
+TEST(GraphicsCodeCompile, ANewScriptForAProductNameWithDoubleQuotesCompiles)
+{
+    SetLanguageFile(NativeSourcePath("resources/English.lng"));
+    TTempDir Dir;
+    platform::WriteFileBytes(Dir.File("app.exe"), "MZ stand-in");
+    const std::wstring Name = L"The \"Best\" App";
+    TScriptGen G;
+    G.ModernUI = true;
+    G.AppName = Name;
+    G.Version = L"1.0";
+    G.InstDir = L"$PROGRAMFILES\\Best";
+    G.ExeInst = L"setup.exe";
+    G.LangList = {L"English"};
+    G.LMP_UID = L"{" + Name + L"|1.0||||12345|2027-01-01 05:30:00}";
+    TSection Main;
+    Main.Files = {Dir.File("app.exe") + L"|$INSTDIR|4"};
+    G.AssignGroups({{L"Main", &Main}});
+    TStrings Lines;
+    G.Generate(Lines, L"C:\\Proj\\setup.nsi");
+    Lines.push_back(L"!echo 'uid=${LUMORA_PROJECT_UID}'");
+    ASSERT_TRUE(SaveTextFile(Dir.File("setup.nsi"), SplitLines(JoinLines(Lines))));
+    TGraphicsSettings S;
+    S.LMP_UID = G.LMP_UID;
+    S.InstIcon = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-install.ico";
+    S.UninstIcon = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-uninstall.ico";
+    ASSERT_TRUE(SaveTextFile(Dir.File("setup.graphics.nsh"), GraphicsCodeLines(S)));
+    int Rc = -1;
+    const std::string Log = RunMakensis(Dir.Path(), "setup.nsi", Rc);
+    ASSERT_EQ(Rc, 0) << Log;
+    EXPECT_NE(Log.find("uid={The \"Best\" App|1.0|"), std::string::npos) << Log;
 }
 
 // The installer of a converted script is compressed as before the conversion.

@@ -46,3 +46,56 @@ TEST(SaveWithBackup, AMissingScriptIsReportedAndNothingIsLeftBehind)
     EXPECT_EQ(SaveWithBackup(F, "new\r\n"), TBackupResult::BackupFailed);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 0);
 }
+
+TEST(SaveWithBackup, AReadOnlyScriptIsNotReplaced)
+{
+    TTempDir Dir;
+    auto F = Dir.File("setup.nsi");
+    platform::WriteFileBytes(F, "old\r\n");
+    TReadOnly Lock(Dir.Path() / "setup.nsi");
+    const auto Before = Snapshot(Dir);
+    EXPECT_EQ(BackupCheck(F), TBackupResult::ReadOnly);
+    EXPECT_EQ(SaveWithBackup(F, "new\r\n"), TBackupResult::ReadOnly);
+    EXPECT_EQ(Snapshot(Dir), Before);
+    EXPECT_EQ(BackupResultText(TBackupResult::ReadOnly, F), L"The script " + F + L" is read-only. Nothing was changed.");
+}
+
+// A step that fails part-way leaves the script and its folder as they were.
+TEST(SaveWithBackup, EachFailingStepLeavesEveryFileAsItWas)
+{
+    TTempDir Dir;
+    const auto F = Dir.File("setup.nsi");
+    platform::WriteFileBytes(F, "old\r\n");
+    const auto Before = Snapshot(Dir);
+    const struct {
+        platform::TFileOp Op;
+        std::wstring Path;
+        TBackupResult Result;
+    } Cases[] = {
+        {platform::TFileOp::Write, F + L".new", TBackupResult::WriteFailed},
+        {platform::TFileOp::Rename, BackupName(F), TBackupResult::BackupFailed},
+        {platform::TFileOp::Replace, F, TBackupResult::RenameFailed},
+    };
+    for (const auto& C : Cases) {
+        {
+            TFileFaults Faults(FailAt(C.Op, C.Path));
+            EXPECT_EQ(SaveWithBackup(F, "new\r\n"), C.Result);
+        }
+        EXPECT_EQ(Snapshot(Dir), Before) << static_cast<int>(C.Result);
+    }
+}
+
+// A run whose other file fails after the script was replaced puts the original back.
+TEST(SaveWithBackup, UndoPutsTheOriginalBackWithoutABackup)
+{
+    TTempDir Dir;
+    const auto F = Dir.File("setup.nsi");
+    platform::WriteFileBytes(F, "old\r\n");
+    const auto Before = Snapshot(Dir);
+    TScriptBackup Script(F);
+    ASSERT_EQ(Script.Write("new\r\n"), TBackupResult::Saved);
+    ASSERT_EQ(Script.Replace(), TBackupResult::Saved);
+    EXPECT_EQ(ReadBytes(BackupName(F)), "old\r\n");
+    EXPECT_TRUE(Script.Undo());
+    EXPECT_EQ(Snapshot(Dir), Before);
+}

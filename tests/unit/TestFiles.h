@@ -1,7 +1,11 @@
 #pragma once
 // Real files for the tests: a fresh folder per test, paths the platform seam takes.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -53,3 +57,50 @@ inline std::string ReadBytes(const std::wstring& Path)
     platform::ReadFileBytes(Path, B);
     return B;
 }
+
+// Every file of a folder with its bytes, read past the platform seam: two
+// equal snapshots mean that no byte changed and no file came or went.
+inline std::map<std::string, std::string> Snapshot(const TTempDir& Dir)
+{
+    std::map<std::string, std::string> R;
+    for (const auto& E : std::filesystem::directory_iterator(Dir.Path())) {
+        if (!E.is_regular_file()) continue;
+        std::ifstream In(E.path(), std::ios::binary);
+        R[E.path().filename().string()] = std::string(std::istreambuf_iterator<char>(In), {});
+    }
+    return R;
+}
+
+// File operations of the platform seam fail as the hook says while this lives.
+class TFileFaults {
+public:
+    explicit TFileFaults(platform::TFileFault Hook) { platform::SetFileFault(std::move(Hook)); }
+    ~TFileFaults() { platform::SetFileFault({}); }
+    TFileFaults(const TFileFaults&) = delete;
+    TFileFaults& operator=(const TFileFaults&) = delete;
+};
+
+// A hook that fails Op on exactly Path.
+inline platform::TFileFault FailAt(platform::TFileOp Op, std::wstring Path)
+{
+    return [Op, Path](platform::TFileOp O, const std::wstring& P) { return O == Op && P == Path; };
+}
+
+// A read-only file for the life of the object (the read-only attribute on Windows).
+class TReadOnly {
+public:
+    explicit TReadOnly(std::filesystem::path Path) : FPath(std::move(Path))
+    {
+        std::filesystem::permissions(FPath, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    }
+    ~TReadOnly()
+    {
+        std::error_code E;
+        std::filesystem::permissions(FPath, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, E);
+    }
+
+private:
+    std::filesystem::path FPath;
+};

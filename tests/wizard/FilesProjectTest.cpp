@@ -159,7 +159,7 @@ TEST_F(FilesProject, BuiltThroughThePagesReachesTheFinishAndIsWritten)
     ASSERT_EQ(Frm->ModalResult, mrOk);
     ASSERT_EQ(Frm->SaveDlg.FileName, ScriptName);
     std::wstring Written;
-    WriteNewScript(*Frm, Written);
+    WriteNewScript(nullptr, *Frm, Written);
     EXPECT_EQ(Written, ScriptName);
     const std::string Text = ReadUtf8(ScriptName);
     // Relative sources, the tree's folders and mode, the shortcuts.

@@ -2,6 +2,8 @@
 // dialog, the quick check's messages, and what a second run keeps.
 #include "WizardFixture.h"
 
+#include <new>
+
 using P = TWizardFrm;
 
 namespace {
@@ -129,6 +131,22 @@ TEST_F(WizardWindow, AScriptThatCannotBeReadIsReportedAndTheChoiceStays)
     EXPECT_EQ(Boxes->Boxes[0].Caption, L"Error");
     EXPECT_NE(Boxes->Boxes[0].Text.find(L"gone.nsi"), std::wstring::npos);
     EXPECT_EQ(UWizard::ScriptFile.ConvertMode, enOpenFile);
+}
+
+// A script that does not fit into memory is named and refused at once.
+TEST_F(WizardWindow, AScriptTooLargeForMemoryIsNamedAndRefused)
+{
+    TTempDir Dir;
+    const std::wstring File = Script(Dir, "large.nsi", Mui2);
+    TFileFaults Faults([File](platform::TFileOp Op, const std::wstring& P) -> bool {
+        if (Op == platform::TFileOp::Read && P == File) throw std::bad_alloc();
+        return false;
+    });
+    Open(File);
+    Next();
+    EXPECT_EQ(BoxTexts(*Boxes), std::vector<std::wstring>{L"The script " + File + L" is too large to be converted in memory."});
+    EXPECT_EQ(UWizard::ScriptFile.ConvertMode, enNone);
+    EXPECT_FALSE(Frm->RadioButtonOpen.Checked());
 }
 
 TEST_F(WizardWindow, ProjectSettingsPageShowsTheConvertedScriptsIdentifier)

@@ -6,6 +6,8 @@
 #include "core/ScriptBackup.h"
 #include "core/TextFile.h"
 
+#include <new>
+
 namespace {
 
 const std::string Basic = "!include \"MUI2.nsh\"\r\nName \"Basic\"\r\nOutFile \"Basic.exe\"\r\n"
@@ -159,7 +161,7 @@ TEST_F(WizardWindow, TextTheCodePageLacksMakesScriptAndIncludeUtf8)
         Frm->SaveDlg.FileName = File;
         Frm->SaveChk.SetChecked(true);
         std::wstring Written;
-        WriteNewScript(*Frm, Written);
+        WriteNewScript(nullptr, *Frm, Written);
         ASSERT_EQ(Written, File);
         const TTextEncoding Want = Product == Name ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
         TTextEncoding Got;
@@ -191,8 +193,13 @@ TEST(WizardRun, ScriptNameSplitsIntoFolderAndBase)
     } Cases[] = {
         {L"C:\\p\\setup.nsi", L"C:\\p\\", L"setup"},
         {L"D:a.nsi", L"D:", L"a"},
-        {L"C:\\p\\.nsi", L"C:\\p\\", L""}, // four characters or fewer: no base
+        {L"C:\\p\\.nsi", L"C:\\p\\", L""},
         {L"setup.nsi", L"", L"setup"},
+        // Only an extension goes, whatever its length, and a dot of a folder is none.
+        {L"C:\\p\\setup", L"C:\\p\\", L"setup"},
+        {L"C:\\p\\a.b", L"C:\\p\\", L"a"},
+        {L"C:\\my.proj\\setup", L"C:\\my.proj\\", L"setup"},
+        {L"C:\\p\\x.tar.script", L"C:\\p\\", L"x.tar"},
     };
     for (const auto& C : Cases) {
         std::wstring Folder, Base;
@@ -200,4 +207,231 @@ TEST(WizardRun, ScriptNameSplitsIntoFolderAndBase)
         EXPECT_EQ(Folder, C.Folder);
         EXPECT_EQ(Base, C.Base);
     }
+}
+
+namespace {
+
+std::wstring IncludeFailed(const std::wstring& Include)
+{
+    return L"The graphics include " + Include + L" could not be written. Nothing was changed.";
+}
+
+// The error boxes of a run: exactly one, with this text.
+void ExpectOneError(const TScriptedSeams& S, const std::wstring& Text, const char* Step)
+{
+    std::vector<std::wstring> Errors;
+    for (const auto& B : S.Boxes)
+        if ((B.Flags & MB_ICONMASK) == MB_ICONERROR) Errors.push_back(B.Text);
+    EXPECT_EQ(Errors, std::vector<std::wstring>{Text}) << Step;
+}
+
+} // namespace
+
+// A conversion whose write fails part-way, at any of its steps, leaves the
+// script, its include and their folder byte for byte, hands no path back and
+// says which file could not be written.
+TEST_F(WizardWindow, AConversionThatFailsAtAnyStepChangesNothing)
+{
+    TTempDir Dir;
+    const std::wstring File = Dir.File("setup.nsi"), Include = Dir.File("setup.graphics.nsh");
+    Open();
+    using enum platform::TFileOp;
+    const struct {
+        const char* Step;
+        platform::TFileOp Op;
+        std::wstring Path;
+        std::wstring Text;
+    } Cases[] = {
+        {"the include's temporary file", Write, Include + L".tmp", IncludeFailed(Include)},
+        {"the script's temporary file", Write, File + L".new", BackupResultText(TBackupResult::WriteFailed, File)},
+        {"the script to its backup", Rename, File + L".bak", BackupResultText(TBackupResult::BackupFailed, File)},
+        {"the new script into place", Replace, File, BackupResultText(TBackupResult::RenameFailed, File)},
+        {"the include into place", Replace, Include, IncludeFailed(Include)},
+    };
+    for (const auto& C : Cases) {
+        platform::WriteFileBytes(File, Basic);
+        platform::WriteFileBytes(Include, "; the include as it was\r\n");
+        const auto Before = Snapshot(Dir);
+        UWizard::ScriptFile.FileName = File;
+        Frm->EditLM_UIDConvert.SetText(L"{Basic}");
+        Boxes->Boxes.clear();
+        Boxes->Answers = {IDYES}; // replace the include
+        std::wstring Result = L"x";
+        {
+            TFileFaults Faults(FailAt(C.Op, C.Path));
+            ConvertScript(nullptr, *Frm, Result);
+        }
+        EXPECT_EQ(Result, L"x") << C.Step << ": no path handed back";
+        EXPECT_EQ(Snapshot(Dir), Before) << C.Step;
+        ExpectOneError(*Boxes, C.Text, C.Step);
+    }
+    // The same run without a fault goes through.
+    Boxes->Boxes.clear();
+    Boxes->Answers = {IDYES};
+    std::wstring Result;
+    ConvertScript(nullptr, *Frm, Result);
+    EXPECT_EQ(Result, File);
+    EXPECT_EQ(ReadBytes(File + L".bak"), Basic);
+    EXPECT_NE(ReadBytes(Include).find("!define LUMORA_PROJECT_UID \"{Basic}\""), std::string::npos);
+}
+
+// The same for a new script saved over a hand-written one: the old script and
+// the old include stay as they were when any step fails.
+TEST_F(WizardWindow, ANewScriptThatFailsAtAnyStepChangesNothing)
+{
+    TTempDir Dir;
+    const std::wstring File = Dir.File("mine.nsi"), Include = Dir.File("mine.graphics.nsh");
+    Open();
+    Frm->NombreEdt.SetText(L"Mine");
+    Frm->EditLM_UID.SetText(L"{Mine}");
+    Frm->SaveDlg.FileName = File;
+    Frm->SaveChk.SetChecked(true);
+    const std::wstring ScriptFailed = L"The script " + File + L" could not be written. Nothing was changed.";
+    using enum platform::TFileOp;
+    const struct {
+        const char* Step;
+        platform::TFileOp Op;
+        std::wstring Path;
+        std::wstring Text;
+    } Cases[] = {
+        {"the include's temporary file", Write, Include + L".tmp", IncludeFailed(Include)},
+        {"the script's temporary file", Write, File + L".tmp", ScriptFailed},
+        {"the script into place", Replace, File, ScriptFailed},
+        {"the include into place", Replace, Include, IncludeFailed(Include)},
+    };
+    auto Reset = [&] {
+        platform::WriteFileBytes(File, "; hand-written\r\nName \"Mine\"\r\n");
+        platform::WriteFileBytes(Include, "; the include as it was\r\n");
+        Boxes->Boxes.clear();
+        Boxes->Answers = {IDYES};
+        return Snapshot(Dir);
+    };
+    for (const auto& C : Cases) {
+        const auto Before = Reset();
+        std::wstring Written = L"x";
+        {
+            TFileFaults Faults(FailAt(C.Op, C.Path));
+            WriteNewScript(nullptr, *Frm, Written);
+        }
+        EXPECT_EQ(Written, L"x") << C.Step << ": no path handed back";
+        EXPECT_EQ(Snapshot(Dir), Before) << C.Step;
+        ExpectOneError(*Boxes, C.Text, C.Step);
+    }
+    // A drive without second names keeps the old script by a copy until the include is in place.
+    for (bool Links : {true, false}) {
+        Reset();
+        std::wstring Written;
+        {
+            TFileFaults Faults([Links](platform::TFileOp Op, const std::wstring&) { return !Links && Op == Link; });
+            WriteNewScript(nullptr, *Frm, Written);
+        }
+        EXPECT_EQ(Written, File);
+        const auto After = Snapshot(Dir);
+        EXPECT_EQ(After.size(), 2u) << "nothing left beside the two files";
+        EXPECT_NE(After.at("mine.nsi").find("Name \"${PRODUCT_NAME}\""), std::string::npos);
+        EXPECT_NE(After.at("mine.graphics.nsh").find("{Mine}"), std::string::npos);
+    }
+    // No to the overwrite question keeps the old include; the script is written.
+    const auto Before = Reset();
+    Boxes->Answers = {IDNO};
+    std::wstring Written;
+    WriteNewScript(nullptr, *Frm, Written);
+    EXPECT_EQ(Written, File);
+    const auto After = Snapshot(Dir);
+    EXPECT_EQ(After.at("mine.graphics.nsh"), Before.at("mine.graphics.nsh"));
+    EXPECT_NE(After.at("mine.nsi"), Before.at("mine.nsi"));
+    EXPECT_EQ(After.size(), 2u);
+}
+
+// makensis refuses what is not text in its encoding, and a rewrite would
+// change bytes no rule touches: such a script is refused before anything is
+// written. The same bytes without a mark are ANSI text and convert.
+TEST_F(WizardWindow, AScriptThatIsNoWholeTextIsRefusedBeforeAnythingIsWritten)
+{
+    TTempDir Dir;
+    Open();
+    const std::string Utf8 = "\xEF\xBB\xBF";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const wchar_t* Encoding;
+    } Cases[] = {
+        {"lead.nsi", Utf8 + Basic + "; caf\xC3(\r\n", L"UTF-8"},
+        {"lone.nsi", Utf8 + Basic + "; \x80\r\n", L"UTF-8"},
+        {"overlong.nsi", Utf8 + Basic + "; \xC0\xAF\r\n", L"UTF-8"},
+        {"cut.nsi", Utf8 + Basic + "; \xE2\x82", L"UTF-8"},
+        {"le.nsi", EncodeText(platform::AnsiToWide(Basic), TTextEncoding::Utf16LE) + "x", L"UTF-16"},
+        {"be.nsi", EncodeText(platform::AnsiToWide(Basic), TTextEncoding::Utf16BE) + "x", L"UTF-16"},
+    };
+    for (const auto& C : Cases) {
+        const std::wstring File = Dir.File(C.Name);
+        platform::WriteFileBytes(File, C.Bytes);
+        const auto Before = Snapshot(Dir);
+        UWizard::ScriptFile.FileName = File;
+        Boxes->Boxes.clear();
+        std::wstring Result = L"x";
+        ConvertScript(nullptr, *Frm, Result);
+        EXPECT_EQ(Result, L"x") << C.Name;
+        EXPECT_EQ(Snapshot(Dir), Before) << C.Name;
+        ExpectOneError(*Boxes, L"The script " + File + L" is not valid " + C.Encoding + L". Nothing was changed.",
+                       C.Name);
+        EXPECT_EQ(Boxes->Boxes.size(), 1u) << C.Name;
+    }
+    const std::wstring Ansi = Dir.File("ansi.nsi");
+    const std::string Bytes = Basic + "; caf\xC3(\x80\xC0\xAF\r\n";
+    platform::WriteFileBytes(Ansi, Bytes);
+    UWizard::ScriptFile.FileName = Ansi;
+    std::wstring Result;
+    ConvertScript(nullptr, *Frm, Result);
+    EXPECT_EQ(Result, Ansi);
+    EXPECT_EQ(ReadBytes(Ansi + L".bak"), Bytes);
+    EXPECT_NE(ReadBytes(Ansi).find("; caf\xC3(\x80\xC0\xAF\r\n"), std::string::npos) << "kept byte for byte";
+}
+
+// A read-only script, one that vanished since it was chosen and one too large
+// for memory each get their own message, and nothing is written.
+TEST_F(WizardWindow, ReadOnlyVanishedAndTooLargeScriptsAreNamedAndLeftAlone)
+{
+    TTempDir Dir;
+    Open();
+    const std::wstring Locked = Dir.File("locked.nsi"), Large = Dir.File("large.nsi"), Gone = Dir.File("gone.nsi");
+    platform::WriteFileBytes(Locked, Basic);
+    platform::WriteFileBytes(Large, Basic);
+    TReadOnly Lock(Dir.Path() / "locked.nsi");
+    const auto Before = Snapshot(Dir);
+    const struct {
+        std::wstring File;
+        platform::TFileFault Fault;
+        std::wstring Text;
+    } Cases[] = {
+        {Locked, {}, L"The script " + Locked + L" is read-only. Nothing was changed."},
+        {Gone, {}, L"The script " + Gone + L" cannot be read. Nothing was changed."},
+        {Large,
+         [&](platform::TFileOp Op, const std::wstring& P) -> bool {
+             if (Op == platform::TFileOp::Read && P == Large) throw std::bad_alloc();
+             return false;
+         },
+         L"The script " + Large + L" is too large to be converted in memory. Nothing was changed."},
+    };
+    for (const auto& C : Cases) {
+        UWizard::ScriptFile.FileName = C.File;
+        Boxes->Boxes.clear();
+        std::wstring Result = L"x";
+        {
+            TFileFaults Faults(C.Fault);
+            ConvertScript(nullptr, *Frm, Result);
+        }
+        EXPECT_EQ(Result, L"x") << platform::WideToUtf8(C.File);
+        EXPECT_EQ(Snapshot(Dir), Before) << platform::WideToUtf8(C.File);
+        ExpectOneError(*Boxes, C.Text, "conversion");
+    }
+    // A new script is not saved over a read-only file either.
+    Frm->SaveDlg.FileName = Locked;
+    Frm->SaveChk.SetChecked(true);
+    Boxes->Boxes.clear();
+    std::wstring Written = L"x";
+    WriteNewScript(nullptr, *Frm, Written);
+    EXPECT_EQ(Written, L"x");
+    EXPECT_EQ(Snapshot(Dir), Before);
+    ExpectOneError(*Boxes, L"The script " + Locked + L" is read-only. Nothing was changed.", "new script");
 }

@@ -1,0 +1,69 @@
+#include "StagedFile.h"
+
+#include "Platform.h"
+
+std::wstring FreeName(const std::wstring& Path, const std::wstring& Suffix)
+{
+    std::wstring Name = Path + Suffix;
+    for (int N = 1; platform::FileExists(Name); ++N) Name = Path + Suffix + std::to_wstring(N);
+    return Name;
+}
+
+TStagedFile::TStagedFile(std::wstring Target, std::wstring Suffix) : FTarget(std::move(Target)), FSuffix(std::move(Suffix))
+{
+}
+
+TStagedFile::~TStagedFile()
+{
+    if (FState == TState::Written) platform::RemoveFile(FTemp);
+    if (FState == TState::Replaced && !FFormer.empty()) platform::RemoveFile(FFormer);
+}
+
+bool TStagedFile::Write(const std::string& Bytes)
+{
+    if (FState != TState::Empty) return false;
+    FTemp = FreeName(FTarget, FSuffix);
+    if (!platform::WriteFileBytes(FTemp, Bytes)) {
+        platform::RemoveFile(FTemp); // what a full disk let through
+        FTemp.clear();
+        return false;
+    }
+    FState = TState::Written;
+    return true;
+}
+
+bool TStagedFile::Replace(bool Undoable)
+{
+    if (FState != TState::Written || platform::IsReadOnly(FTarget)) return false;
+    if (Undoable && platform::FileExists(FTarget)) {
+        FFormer = FreeName(FTarget, L".old");
+        // A second name keeps the former text without copying it; where the
+        // drive has none, a copy does.
+        std::string Old;
+        if (!platform::LinkFile(FTarget, FFormer) &&
+            !(platform::ReadFileBytes(FTarget, Old) && platform::WriteFileBytes(FFormer, Old))) {
+            platform::RemoveFile(FFormer);
+            FFormer.clear();
+            return false;
+        }
+    }
+    if (!platform::RenameReplacing(FTemp, FTarget)) {
+        if (!FFormer.empty()) platform::RemoveFile(FFormer);
+        FFormer.clear();
+        return false;
+    }
+    FTemp.clear();
+    FState = TState::Replaced;
+    FUndoable = Undoable;
+    return true;
+}
+
+bool TStagedFile::Undo()
+{
+    if (FState != TState::Replaced || !FUndoable) return false;
+    const bool Ok = FFormer.empty() ? platform::RemoveFile(FTarget) : platform::RenameReplacing(FFormer, FTarget);
+    if (!Ok) return false;
+    FFormer.clear();
+    FState = TState::Empty;
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A file replaced whole or not at all. Write puts the new bytes, complete,
+// into a temporary file beside the target; Replace then gives it the
+// target's name in one rename. An undoable Replace keeps the former file
+// under a second name while the object lives, so that a run can put several
+// files in place together, or put back what it replaced when a later one fails.
+#include <string>
+
+class TStagedFile {
+public:
+    explicit TStagedFile(std::wstring Target, std::wstring Suffix = L".tmp");
+    ~TStagedFile(); // removes what is left: a temporary not in place, a kept former file
+    TStagedFile(const TStagedFile&) = delete;
+    TStagedFile& operator=(const TStagedFile&) = delete;
+
+    const std::wstring& Target() const { return FTarget; }
+    bool Written() const { return FState == TState::Written; }
+    // The whole text beside the target; false leaves nothing of it behind.
+    bool Write(const std::string& Bytes);
+    // The written text takes the target's name; false leaves the target as it
+    // was. A read-only target is not replaced.
+    bool Replace(bool Undoable = false);
+    // After an undoable Replace: the target as it was (gone when there was none).
+    bool Undo();
+
+private:
+    enum class TState { Empty, Written, Replaced };
+    std::wstring FTarget, FSuffix, FTemp, FFormer;
+    TState FState = TState::Empty;
+    bool FUndoable = false;
+};
+
+// A name beside Path that no file has: Path + Suffix, else with 1, 2, ... added.
+std::wstring FreeName(const std::wstring& Path, const std::wstring& Suffix);

@@ -532,9 +532,11 @@ private:
         Lines.Put(I, std::move(Text));
     }
 
-    void InsertLines(int At, std::initializer_list<std::wstring> L)
+    // Returns how many went in.
+    int InsertLines(int At, std::initializer_list<std::wstring> L)
     {
         for (const auto& S : L) Lines.InsertOwn(At++, S);
+        return static_cast<int>(L.size());
     }
 
     // Step 1.
@@ -619,21 +621,15 @@ private:
     // and never past a compressor line that has to stay.
     void MoveCompressorLines()
     {
-        int Depth = 0;
         bool Moving = true;
         for (int I = 0; I < Count(); ++I) {
             if (IsContinuation(I) || Comment(I)) continue;
             auto W = FirstWord(Upper(I));
-            if (W == L"!IF" || W == L"!IFDEF" || W == L"!IFNDEF" || W == L"!IFMACRODEF" || W == L"!IFMACRONDEF" ||
-                W == L"!MACRO")
-                ++Depth;
-            else if ((W == L"!ENDIF" || W == L"!MACROEND") && Depth > 0)
-                --Depth;
             if (W != L"SETCOMPRESSOR" && W != L"SETCOMPRESSORDICTSIZE") continue;
             const std::wstring& Line = Lines.Full(I);
             const size_t Start = Line.find_first_not_of(L" \t");
             const std::wstring Word = Line.substr(Start, Line.find_first_of(L" \t", Start) - Start);
-            Moving = Moving && Depth == 0 && !GoesOn(I) && Line.find(L"${") == std::wstring::npos &&
+            Moving = Moving && Depth(I) == 0 && !GoesOn(I) && Line.find(L"${") == std::wstring::npos &&
                      (Word == L"SetCompressor" || Word == L"SetCompressorDictSize");
             if (!Moving) continue;
             An.CompressorLines.push_back(Line.substr(Start));
@@ -1001,12 +997,13 @@ void TRewrite::MainPass()
          },
          [](TTurn& T) {
              const int At = T.R.Depth(T.Pos) > 0 ? T.R.OutermostOpener(T.Pos) : T.Pos;
-             T.R.InsertLines(At, {L"; Invisible section - required for proper initialization, do not delete this "
-                                  L"section!",
-                                  L"Section \"\" Section00", L"  SectionIn RO", L"  ; Initialization of Install page",
-                                  skin::InitInstallPageLine, L"SectionEnd", L" "});
+             const int N = T.R.InsertLines(At, {L"; Invisible section - required for proper initialization, "
+                                               L"do not delete this section!",
+                                               L"Section \"\" Section00", L"  SectionIn RO",
+                                               L"  ; Initialization of Install page", skin::InitInstallPageLine,
+                                               L"SectionEnd", L" "});
              T.R.InitSectionInserted = true;
-             if (At < T.Pos) T.Pos += 7; // the turn stays on its line, the lines above were examined
+             if (At < T.Pos) T.Pos += N; // the turn stays on its line, the lines above were examined
          }},
         {[](TTurn& T) {
              return T.R.OpensFunction(T.Pos) && T.R.Has(T.Pos, OnGUIEnd) && !T.R.Has(T.Pos, UnOnGUIEnd);

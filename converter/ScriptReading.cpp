@@ -4,17 +4,14 @@ namespace {
 
 bool IsSpace(wchar_t C) { return C == L' ' || C == L'\t'; }
 
-// The first word of a text, upper-cased (ASCII is enough for the directives).
-std::wstring FirstWordUpper(std::wstring_view S)
+// The first word of a text: its characters from 33 up.
+std::wstring_view FirstWord(std::wstring_view S)
 {
     size_t I = 0;
     while (I < S.size() && S[I] < 33) ++I;
-    std::wstring W;
-    for (; I < S.size() && S[I] >= 33; ++I) {
-        wchar_t C = S[I];
-        W += (C >= L'a' && C <= L'z') ? static_cast<wchar_t>(C - (L'a' - L'A')) : C;
-    }
-    return W;
+    size_t E = I;
+    while (E < S.size() && S[E] >= 33) ++E;
+    return S.substr(I, E - I);
 }
 
 bool OpensCondition(const std::wstring& W)
@@ -106,7 +103,7 @@ std::vector<TLineReading> ReadScript(const TScriptLines& Lines)
         for (wchar_t C : Live) Empty = Empty && C < 33;
 
         TLineReading Head;
-        const std::wstring W = Touched ? FirstWordUpper(Live) : FirstWordUpper(Joined);
+        const std::wstring W = UpperText(FirstWord(Live));
         const bool Depth0 = Stack.empty();
         if (OpensCondition(W) || W == L"!MACRO") {
             Head.Depth = static_cast<int>(Stack.size());

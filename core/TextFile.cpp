@@ -81,10 +81,6 @@ std::string ToUtf16(const std::wstring& Text, bool BigEndian)
     return R;
 }
 
-} // namespace
-
-namespace {
-
 TTextEncoding MarkOf(const std::string& Bytes)
 {
     if (Bytes.rfind("\xEF\xBB\xBF", 0) == 0) return TTextEncoding::Utf8;

@@ -66,14 +66,14 @@ TEST(ScriptReading, EachLineKnowsTheBlocksAroundIt)
     const std::vector<TLineReading> R = ReadScript(L);
     ASSERT_EQ(R.size(), 17u);
     const int Depth[] = {0, 0, 1, 2, 1, 1, 0, 1, 2, 1, 0, 0, 0, 0, 1, 0, 0};
-    const TBlockMark Mark[] = {TBlockMark::None,  TBlockMark::None,   TBlockMark::Opens, TBlockMark::None,
+    const TBlockMark Mark[] = {TBlockMark::None,  TBlockMark::Opens,  TBlockMark::Opens, TBlockMark::None,
                                TBlockMark::Else,  TBlockMark::Closes, TBlockMark::Else,  TBlockMark::Opens,
                                TBlockMark::None,  TBlockMark::Closes, TBlockMark::Closes, TBlockMark::None,
                                TBlockMark::Opens, TBlockMark::None,   TBlockMark::None,  TBlockMark::Closes,
                                TBlockMark::None};
     for (size_t I = 0; I < R.size(); ++I) {
         EXPECT_EQ(R[I].Depth, Depth[I]) << "line " << I;
-        EXPECT_EQ(R[I].Mark, I == 1 ? TBlockMark::Opens : Mark[I]) << "line " << I;
+        EXPECT_EQ(R[I].Mark, Mark[I]) << "line " << I;
         EXPECT_EQ(R[I].InMacro, I == 8) << "line " << I;
     }
     EXPECT_TRUE(R[11].Comment);

@@ -216,6 +216,15 @@ std::wstring IncludeFailed(const std::wstring& Include)
     return L"The graphics include " + Include + L" could not be written. Nothing was changed.";
 }
 
+// A run's step made to fail: the file operation, the name it fails on, and
+// the one error the run shows for it.
+struct TFaultCase {
+    const char* Step;
+    platform::TFileOp Op;
+    std::wstring Path;
+    std::wstring Text;
+};
+
 // The error boxes of a run: exactly one, with this text.
 void ExpectOneError(const TScriptedSeams& S, const std::wstring& Text, const char* Step)
 {
@@ -236,12 +245,7 @@ TEST_F(WizardWindow, AConversionThatFailsAtAnyStepChangesNothing)
     const std::wstring File = Dir.File("setup.nsi"), Include = Dir.File("setup.graphics.nsh");
     Open();
     using enum platform::TFileOp;
-    const struct {
-        const char* Step;
-        platform::TFileOp Op;
-        std::wstring Path;
-        std::wstring Text;
-    } Cases[] = {
+    const TFaultCase Cases[] = {
         {"the include's temporary file", Write, Include + L".tmp", IncludeFailed(Include)},
         {"the script's temporary file", Write, File + L".new", BackupResultText(TBackupResult::WriteFailed, File)},
         {"the script to its backup", Rename, File + L".bak", BackupResultText(TBackupResult::BackupFailed, File)},
@@ -288,12 +292,7 @@ TEST_F(WizardWindow, ANewScriptThatFailsAtAnyStepChangesNothing)
     Frm->SaveChk.SetChecked(true);
     const std::wstring ScriptFailed = L"The script " + File + L" could not be written. Nothing was changed.";
     using enum platform::TFileOp;
-    const struct {
-        const char* Step;
-        platform::TFileOp Op;
-        std::wstring Path;
-        std::wstring Text;
-    } Cases[] = {
+    const TFaultCase Cases[] = {
         {"the include's temporary file", Write, Include + L".tmp", IncludeFailed(Include)},
         {"the script's temporary file", Write, File + L".tmp", ScriptFailed},
         {"the script into place", Replace, File, ScriptFailed},

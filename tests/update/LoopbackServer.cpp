@@ -83,6 +83,12 @@ void TLoopbackServer::Silent(const std::string& Path)
     FAnswers[Path] = TAnswer{kSilent, ""};
 }
 
+void TLoopbackServer::TrickleHeaders(const std::string& Path)
+{
+    std::lock_guard<std::mutex> G(FLock);
+    FAnswers[Path] = TAnswer{kTrickleHeaders, ""};
+}
+
 void TLoopbackServer::Hold()
 {
     std::lock_guard<std::mutex> G(FLock);
@@ -204,6 +210,13 @@ void TLoopbackServer::Answer(SOCKET S)
         while (Linger(S, 1000) && Send(S, "x")) {
         }
         break;
+    case kTrickleHeaders: {
+        if (!Send(S, "HTTP/1.0 200 OK\r\n")) break;
+        const std::string Line = "X-Slow: y\r\n";
+        for (size_t I = 0; Linger(S, 1000) && Send(S, Line.substr(I % Line.size(), 1)); ++I) {
+        }
+        break;
+    }
     case kSilent:
         if (Send(S, Head))
             while (Linger(S, 1000)) {

@@ -26,6 +26,7 @@ public:
     void Redirect(const std::string& Path, const std::string& Location); // 302 to Location, as given
     void Trickle(const std::string& Path); // 200 and its headers, then one byte a second
     void Silent(const std::string& Path);  // 200 and its headers, then nothing
+    void TrickleHeaders(const std::string& Path); // the status line, then header lines a byte a second
     void Hold();    // answers wait (at most a few seconds) until Release
     void Release();
     std::wstring Url(const std::string& Path) const; // http://127.0.0.1:PORT/Path
@@ -33,7 +34,7 @@ public:
     bool WaitForRequests(size_t Count, DWORD TimeoutMs);
 
 private:
-    enum TKind { kBody, kRedirect, kTrickle, kSilent };
+    enum TKind { kBody, kRedirect, kTrickle, kSilent, kTrickleHeaders };
     struct TAnswer {
         TKind Kind = kBody;
         std::string Text; // the body, or the redirect's Location

@@ -786,6 +786,7 @@ TEST_F(UpdateCheck, NoServerKeepsTheCheckPastTheBound)
         {"redirect without a target", [](TLoopbackServer& S) { S.Redirect("version.xml", ""); }, 1, 1},
         {"a byte a second", [](TLoopbackServer& S) { S.Trickle("version.xml"); }, 1, 1},
         {"headers, then silence", [](TLoopbackServer& S) { S.Silent("version.xml"); }, 1, 1},
+        {"headers a byte a second", [](TLoopbackServer& S) { S.TrickleHeaders("version.xml"); }, 1, 1},
     };
     TShortBound Short;
     for (const auto& C : Cases) {

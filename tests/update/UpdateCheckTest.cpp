@@ -6,6 +6,7 @@
 #include "core/UGlobals.h"
 #include "core/Platform.h"
 #include "WinTestSupport.h"
+#include "WindowDriver.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>
@@ -864,6 +865,55 @@ TEST_F(UpdateCheck, ASilentServerLetsTheLibraryGoWithinTheBound)
     FreeLibrary(Probe);
     EXPECT_TRUE(PumpUntil([] { return GetModuleHandleW(L"" UPDATE_PROBE_DLL) == nullptr; }, PastTheShortBound))
         << "the check ended and gave its reference back";
+}
+
+// ---- the product library in a host ----
+
+TEST_F(UpdateCheck, TheProductLibraryLeavesTheHostWithinTheBound)
+{
+    using TWizardClick = BOOL(__stdcall*)(HWND, wchar_t**, const wchar_t*);
+    using TBlockFree = void(__stdcall*)(void*);
+    // The shipped bound: the library's own copy of the check is out of the tests' reach.
+    TLoopbackServer Server;
+    Server.Silent("version.xml");
+    PointSettingAt(Server.Url("version.xml"));
+    WritePrivateProfileStringW(L"Lumora", L"NSIS", L"C:\\Program Files\\NSIS\\makensis.exe", IniPath().c_str());
+    WritePrivateProfileStringW(L"Lumora", L"Directory", L"C:\\Program Files\\Lumora", IniPath().c_str());
+    HMODULE Dll = LoadLibraryW((BuildDir() + L"\\LumoraWizard.dll").c_str());
+    ASSERT_NE(Dll, nullptr);
+    auto WizardClick = reinterpret_cast<TWizardClick>(GetProcAddress(Dll, "WizardClick"));
+    auto BlockFree = reinterpret_cast<TBlockFree>(GetProcAddress(Dll, "BlockFree"));
+    ASSERT_TRUE(WizardClick && BlockFree);
+
+    // The user: Next on the welcome page, then Cancel, and Yes to leave.
+    std::atomic<bool> Walked{false};
+    std::thread User([&] {
+        HWND W = WaitForWindow(L"Lumora Wizard for NSIS", 20000);
+        HWND Next = W ? ChildByText(W, L"Next >") : nullptr;
+        if (!Next) return;
+        PostClick(Next);
+        if (!Server.WaitForRequests(1, 10000)) return;
+        PostClick(ChildByText(W, L"Cancel"));
+        HWND Box = WaitForWindow(L"Confirmation", 10000);
+        if (!Box) return;
+        PostMessageW(Box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(Box, IDYES)));
+        Walked = true;
+    });
+    HWND Owner = CreateWindowW(L"STATIC", L"Host", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    wchar_t* Block = nullptr;
+    const BOOL Result = WizardClick(Owner, &Block, nullptr);
+    User.join();
+    BlockFree(Block);
+    DestroyWindow(Owner);
+    EXPECT_TRUE(Walked.load());
+    EXPECT_EQ(Result, FALSE);
+    EXPECT_EQ(Server.Requests().size(), 1u) << "the check waits on the silent server";
+
+    FreeLibrary(Dll); // the host lets the library go while the check runs
+    EXPECT_TRUE(PumpUntil([] { return GetModuleHandleW(L"LumoraWizard.dll") == nullptr; },
+                          TApplicationUpdater::DownloadTimeBound + 20000))
+        << "the check ended within its bound and the library left the process";
+    DeleteFileW((Temp + L"\\English.lng").c_str());
 }
 
 // ---- the setting ----

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace {
 
 std::atomic<int> Running{0};
+std::atomic<DWORD> TimeBound{TApplicationUpdater::DownloadTimeBound};
 
 // Any address inside this module names it to the loader.
 HMODULE ModuleOfThisCode(DWORD Flags)
@@ -185,6 +187,8 @@ std::wstring UpdateFeedUrl()
 
 bool StartUpdateCheck()
 {
+    // Checks are started on this thread only, so the count cannot grow in between.
+    if (Running > 0) return false;
     try {
         return TApplicationUpdater::Create(rmCheckForUpdate, true, false, UpdateFeedUrl());
     } catch (...) {
@@ -193,6 +197,8 @@ bool StartUpdateCheck()
 }
 
 int UpdateChecksRunning() { return Running; }
+
+void SetDownloadTimeBound(DWORD Ms) { TimeBound = Ms ? Ms : TApplicationUpdater::DownloadTimeBound; }
 
 // ---- the thread ----
 
@@ -388,6 +394,152 @@ std::wstring TApplicationUpdater::GetUrlCacheFile(const std::wstring& URL)
     return Entry->lpszLocalFileName;
 }
 
+namespace {
+
+// The WinInet handles of one download and its clock. New steps (a connection,
+// a read) start only in the first half of the bound, and no single wait may
+// last longer than the other half: WinInet's time-outs end a wait that Wine's
+// WinInet does not end when its handle is closed. At the bound itself a
+// watchdog closes the handles, which is what ends a blocked call on Windows.
+class TTransfer {
+public:
+    explicit TTransfer(DWORD Bound) : FStart(GetTickCount64()), FBound(Bound), FWait(std::max<DWORD>(Bound / 2, 1))
+    {
+        if (!CreateTimerQueueTimer(&FTimer, nullptr, Expire, this, Bound, 0, WT_EXECUTEONLYONCE)) FTimer = nullptr;
+    }
+    ~TTransfer()
+    {
+        // Waits for a watchdog that is running: none of its code may run after this.
+        if (FTimer) DeleteTimerQueueTimer(nullptr, FTimer, INVALID_HANDLE_VALUE);
+        Close(FRequest);
+        Close(FConnect);
+        Close(FNet);
+    }
+    TTransfer(const TTransfer&) = delete;
+    TTransfer& operator=(const TTransfer&) = delete;
+
+    // Too late to start another step.
+    bool Late() const { return FExpired || GetTickCount64() - FStart >= FBound - FWait; }
+
+    // The Internet handle; false when there is none (the last error says why).
+    bool OpenInternet(const std::wstring& Agent)
+    {
+        return Keep(FNet, InternetOpenW(Agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    }
+
+    // Sends the request for Url and takes its answer's headers; false when the
+    // address cannot be taken apart or it is too late. Throws EOSError when the
+    // request fails (a name that cannot be resolved among them).
+    bool Open(const std::wstring& Url)
+    {
+        Close(FRequest);
+        Close(FConnect);
+        if (Late()) return false;
+        URL_COMPONENTSW C{};
+        C.dwStructSize = sizeof C;
+        C.dwHostNameLength = C.dwUserNameLength = C.dwPasswordLength = C.dwUrlPathLength = C.dwExtraInfoLength = 1;
+        if (!InternetCrackUrlW(Url.c_str(), 0, 0, &C) || !C.lpszHostName || !C.dwHostNameLength) return false;
+        const auto Part = [](const wchar_t* P, DWORD N) { return P ? std::wstring(P, N) : std::wstring(); };
+        const std::wstring Host = Part(C.lpszHostName, C.dwHostNameLength);
+        const std::wstring User = Part(C.lpszUserName, C.dwUserNameLength);
+        const std::wstring Password = Part(C.lpszPassword, C.dwPasswordLength);
+        std::wstring Object = Part(C.lpszUrlPath, C.dwUrlPathLength) + Part(C.lpszExtraInfo, C.dwExtraInfoLength);
+        if (Object.empty() || Object[0] != L'/') Object.insert(0, 1, L'/');
+        const std::wstring::size_type Fragment = Object.find(L'#');
+        if (Fragment != std::wstring::npos) Object.erase(Fragment);
+
+        LimitWaits(FNet);
+        if (!Keep(FConnect, InternetConnectW(FNet, Host.c_str(), C.nPort, User.empty() ? nullptr : User.c_str(),
+                                             Password.empty() ? nullptr : Password.c_str(), INTERNET_SERVICE_HTTP, 0,
+                                             0)))
+            return Fail();
+        LimitWaits(FConnect);
+        const DWORD Flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_RELOAD |
+                            (C.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
+        if (!Keep(FRequest, HttpOpenRequestW(FConnect, L"GET", Object.c_str(), nullptr, nullptr, nullptr, Flags, 0)))
+            return Fail();
+        LimitWaits(FRequest);
+        if (!HttpSendRequestW(FRequest, nullptr, 0, nullptr, 0)) return Fail();
+        return !FExpired;
+    }
+
+    HINTERNET Request() const { return FRequest; }
+
+private:
+    // A failed call: silent once the bound has passed, else its error is raised.
+    bool Fail()
+    {
+        const DWORD Error = GetLastError();
+        if (FExpired) return false;
+        SetLastError(Error);
+        RaiseLastOSError();
+    }
+
+    void LimitWaits(HINTERNET H) const
+    {
+        DWORD Ms = FWait;
+        for (DWORD Option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                             INTERNET_OPTION_RECEIVE_TIMEOUT})
+            InternetSetOptionW(H, Option, &Ms, sizeof Ms);
+    }
+
+    // The handles are kept here so that the watchdog can close them; false when
+    // there is none or the watchdog has already closed the others.
+    bool Keep(std::atomic<HINTERNET>& Slot, HINTERNET H)
+    {
+        std::lock_guard<std::mutex> G(FLock);
+        if (FExpired) {
+            if (H) InternetCloseHandle(H);
+            return false;
+        }
+        Slot = H;
+        return H != nullptr;
+    }
+    void Close(std::atomic<HINTERNET>& Slot)
+    {
+        std::lock_guard<std::mutex> G(FLock);
+        if (HINTERNET H = Slot.exchange(nullptr)) InternetCloseHandle(H);
+    }
+    static VOID CALLBACK Expire(PVOID Self, BOOLEAN)
+    {
+        auto* T = static_cast<TTransfer*>(Self);
+        std::lock_guard<std::mutex> G(T->FLock);
+        T->FExpired = true;
+        for (std::atomic<HINTERNET>* Slot : {&T->FRequest, &T->FConnect, &T->FNet})
+            if (HINTERNET H = Slot->exchange(nullptr)) InternetCloseHandle(H);
+    }
+
+    const ULONGLONG FStart;
+    const DWORD FBound, FWait;
+    HANDLE FTimer = nullptr;
+    std::mutex FLock;
+    std::atomic<bool> FExpired{false};
+    std::atomic<HINTERNET> FNet{nullptr}, FConnect{nullptr}, FRequest{nullptr};
+};
+
+bool IsRedirect(DWORD Status)
+{
+    return Status == HTTP_STATUS_MOVED || Status == HTTP_STATUS_REDIRECT || Status == HTTP_STATUS_REDIRECT_METHOD ||
+           Status == HTTP_STATUS_REDIRECT_KEEP_VERB || Status == 308;
+}
+
+// The redirect's target resolved against the address that gave it; empty when there is none.
+std::wstring RedirectTarget(HINTERNET Request, const std::wstring& Current)
+{
+    constexpr DWORD MaxChars = 8192; // a longer Location is no address we follow
+    std::vector<wchar_t> Location(MaxChars + 1);
+    DWORD Len = MaxChars * sizeof(wchar_t);
+    if (!HttpQueryInfoW(Request, HTTP_QUERY_LOCATION, Location.data(), &Len, nullptr)) return L"";
+    Location[std::min<DWORD>(Len / sizeof(wchar_t), MaxChars)] = 0;
+    if (!Location[0]) return L"";
+    std::vector<wchar_t> Out(2 * MaxChars + Current.size() + 1);
+    DWORD OutLen = static_cast<DWORD>(Out.size());
+    if (!InternetCombineUrlW(Current.c_str(), Location.data(), Out.data(), &OutLen, ICU_NO_ENCODE)) return L"";
+    return std::wstring(Out.data(), std::min<size_t>(OutLen, Out.size() - 1));
+}
+
+} // namespace
+
 bool TApplicationUpdater::DownloadFile(const std::wstring& URL, std::wstring& FileName)
 {
     FileName = GetTempDir() + L"version.xml";
@@ -398,30 +550,51 @@ bool TApplicationUpdater::DownloadFile(const std::wstring& URL, std::wstring& Fi
     if (!Cached.empty() && platform::FileExists(Cached)) DeleteFileW(Cached.c_str());
     FileName = GetTempDir() + L"version.xml";
     Sleep(123);
+    if (!IsWebAddress(URL)) return false;
 
-    TInternetHandle Net, Url;
-    Net.H = InternetOpenW(URL.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-    if (!Net.H) RaiseLastOSError();
-    Url.H = InternetOpenUrlW(Net.H, URL.c_str(), nullptr, 0, 0, 0);
-    if (!Url.H) RaiseLastOSError();
-    // An error page is not the feed: only a complete answer counts as downloaded.
-    DWORD Status = 0, Len = sizeof Status;
-    if (HttpQueryInfoW(Url.H, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &Status, &Len, nullptr) &&
-        Status != HTTP_STATUS_OK)
-        return false;
+    TTransfer T(TimeBound);
+    if (!T.OpenInternet(URL)) RaiseLastOSError();
+
+    // Redirects are followed here, not by WinInet: each counted, each target checked.
+    std::wstring Current = URL;
+    for (int Redirects = 0;; ++Redirects) {
+        if (!T.Open(Current)) return false;
+        // An error page is not the feed: only a complete answer counts as downloaded.
+        DWORD Status = 0, Len = sizeof Status;
+        if (!HttpQueryInfoW(T.Request(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &Status, &Len, nullptr))
+            return false;
+        if (!IsRedirect(Status)) {
+            if (Status != HTTP_STATUS_OK) return false;
+            break;
+        }
+        if (Redirects == MaxRedirects) return false;
+        Current = RedirectTarget(T.Request(), Current);
+        if (!IsWebAddress(Current)) return false;
+    }
+
     TFileHandle File;
     File.H = CreateFileW(FileName.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
     if (File.H == INVALID_HANDLE_VALUE) RaiseLastOSError();
+    const auto Failed = [&] {
+        CloseHandle(File.H);
+        File.H = INVALID_HANDLE_VALUE;
+        DeleteFileW(FileName.c_str());
+        return false;
+    };
 
     // A longer feed is fetched no further than one byte past the bound; the reading refuses it then.
+    // Only what has arrived is read, so the deadline is looked at between the bytes of a slow server.
     char Block[1024];
-    for (size_t Total = 0; Total <= MaxFeedBytes; ) {
-        DWORD Read = 0, Written = 0;
-        const DWORD Want = static_cast<DWORD>(std::min(sizeof Block, MaxFeedBytes + 1 - Total));
-        if (!InternetReadFile(Url.H, Block, Want, &Read)) return false;
+    for (size_t Total = 0; Total <= MaxFeedBytes;) {
+        if (T.Late()) return Failed();
+        DWORD Available = 0, Read = 0, Written = 0;
+        if (!InternetQueryDataAvailable(T.Request(), &Available, 0, 0) || T.Late()) return Failed();
+        if (Available == 0) return true;
+        const DWORD Want = static_cast<DWORD>(std::min({sizeof Block, MaxFeedBytes + 1 - Total, size_t{Available}}));
+        if (!InternetReadFile(T.Request(), Block, Want, &Read)) return Failed();
         if (Read == 0) return true;
-        if (!WriteFile(File.H, Block, Read, &Written, nullptr) || Written != Read) return false;
+        if (!WriteFile(File.H, Block, Read, &Written, nullptr) || Written != Read) return Failed();
         Total += Read;
     }
     return true;

@@ -30,16 +30,25 @@ std::wstring UpdateFeedUrl();
 // The wizard's one call, made each time the user leaves the welcome page with
 // Next: starts an interactive check for the NSIS edition and forgets it. Call
 // it on the user-interface thread; its message loops serve the failure report.
-// False when no thread could be started (nothing else to do then).
+// One check at a time: while one still runs, none is started. False when no
+// new check was started (one still runs, or no thread could be started).
 bool StartUpdateCheck();
 
 // Checks still running in this module (for tests that wait for the end).
 int UpdateChecksRunning();
 
+// The download's time bound in milliseconds; tests shorten it. 0 restores DownloadTimeBound.
+void SetDownloadTimeBound(DWORD Ms);
+
 class TApplicationUpdater {
 public:
     // How long a worker waits for the user-interface thread to take its report.
     static constexpr DWORD DefaultReportWait = 30000;
+    // The whole download, from opening the address to its last byte, ends within this:
+    // a slow or silent server cannot keep the check, its thread or the library alive.
+    static constexpr DWORD DownloadTimeBound = 30000;
+    // Redirects followed by the download itself, each to an absolute http or https address.
+    static constexpr int MaxRedirects = 5;
 
     // Starts a check with the feed at FeedUrl; the report of a failed name
     // resolution goes to the calling thread. False when no thread was started; never throws.
@@ -48,7 +57,9 @@ public:
 
     // Fetches URL into the temporary folder as version.xml; true when the whole
     // document was written, or of a longer one the first MaxFeedBytes + 1 bytes,
-    // which the reading refuses as too long. Throws EOSError when it cannot start the transfer.
+    // which the reading refuses as too long. False, with no file left, when the
+    // time bound passes, a redirect goes too far or elsewhere than http or https,
+    // or the answer is not the document. Throws EOSError when it cannot start the transfer.
     static bool DownloadFile(const std::wstring& URL, std::wstring& FileName);
     static std::wstring GetUrlCacheFile(const std::wstring& URL); // empty when not cached
     static std::wstring GetTempDir();                             // with a trailing backslash

@@ -55,13 +55,38 @@ TLoopbackServer::~TLoopbackServer()
     }
     FChanged.notify_all();
     if (FThread.joinable()) FThread.join();
+    for (auto& C : FConnections) C.join();
     if (FListen != INVALID_SOCKET) closesocket(FListen);
 }
 
 void TLoopbackServer::Serve(const std::string& Path, const std::string& Body)
 {
     std::lock_guard<std::mutex> G(FLock);
-    FBodies[Path] = Body;
+    FAnswers[Path] = TAnswer{kBody, Body};
+}
+
+void TLoopbackServer::Redirect(const std::string& Path, const std::string& Location)
+{
+    std::lock_guard<std::mutex> G(FLock);
+    FAnswers[Path] = TAnswer{kRedirect, Location};
+}
+
+void TLoopbackServer::Trickle(const std::string& Path)
+{
+    std::lock_guard<std::mutex> G(FLock);
+    FAnswers[Path] = TAnswer{kTrickle, ""};
+}
+
+void TLoopbackServer::Silent(const std::string& Path)
+{
+    std::lock_guard<std::mutex> G(FLock);
+    FAnswers[Path] = TAnswer{kSilent, ""};
+}
+
+void TLoopbackServer::TrickleHeaders(const std::string& Path)
+{
+    std::lock_guard<std::mutex> G(FLock);
+    FAnswers[Path] = TAnswer{kTrickleHeaders, ""};
 }
 
 void TLoopbackServer::Hold()
@@ -107,10 +132,38 @@ void TLoopbackServer::Run()
         SOCKET S = accept(FListen, nullptr, nullptr);
         if (S == INVALID_SOCKET) continue;
         ++Served;
-        Answer(S);
-        shutdown(S, SD_BOTH);
-        closesocket(S);
+        FConnections.emplace_back([this, S] {
+            Answer(S);
+            shutdown(S, SD_BOTH);
+            closesocket(S);
+        });
     }
+}
+
+bool TLoopbackServer::Send(SOCKET S, const std::string& Bytes)
+{
+    for (size_t Sent = 0; Sent < Bytes.size();) {
+        const int N = send(S, Bytes.data() + Sent, static_cast<int>(Bytes.size() - Sent), 0);
+        if (N <= 0) return false;
+        Sent += N;
+    }
+    return true;
+}
+
+bool TLoopbackServer::Linger(SOCKET S, DWORD Ms)
+{
+    for (const DWORD Start = GetTickCount(); GetTickCount() - Start < Ms;) {
+        if (FStop) return false;
+        fd_set R;
+        FD_ZERO(&R);
+        FD_SET(S, &R);
+        timeval T{0, 50 * 1000};
+        if (select(0, &R, nullptr, nullptr, &T) > 0) {
+            char C;
+            if (recv(S, &C, 1, 0) <= 0) return false; // closed by the client
+        }
+    }
+    return !FStop;
 }
 
 void TLoopbackServer::Answer(SOCKET S)
@@ -127,25 +180,47 @@ void TLoopbackServer::Answer(SOCKET S)
     const std::string Line = Request.substr(0, Request.find("\r\n"));
     std::string Path;
     if (Line.rfind("GET /", 0) == 0) Path = Line.substr(5, Line.find(' ', 5) - 5);
-    std::string Body;
+    TAnswer A;
     bool Found;
     {
         std::unique_lock<std::mutex> G(FLock);
         FRequests.push_back(Line);
         FChanged.notify_all();
         FChanged.wait_for(G, std::chrono::seconds(5), [&] { return !FHold || FStop; });
-        auto It = FBodies.find(Path);
-        Found = It != FBodies.end();
-        if (Found) Body = It->second;
+        auto It = FAnswers.find(Path);
+        Found = It != FAnswers.end();
+        if (Found) A = It->second;
     }
-    if (!Found) Body = "<html><body>Not found</body></html>";
-    const std::string Head = std::string(Found ? "HTTP/1.0 200 OK" : "HTTP/1.0 404 Not Found") +
-                             "\r\nContent-Type: text/xml\r\nCache-Control: max-age=3600\r\nContent-Length: " + std::to_string(Body.size()) +
-                             "\r\nConnection: close\r\n\r\n";
-    const std::string Reply = Head + Body;
-    for (size_t Sent = 0; Sent < Reply.size();) {
-        const int N = send(S, Reply.data() + Sent, static_cast<int>(Reply.size() - Sent), 0);
-        if (N <= 0) break;
-        Sent += N;
+    if (!Found) A.Text = "<html><body>Not found</body></html>";
+    const char* Status = !Found ? "HTTP/1.0 404 Not Found" : A.Kind == kRedirect ? "HTTP/1.0 302 Found" : "HTTP/1.0 200 OK";
+    std::string Head = std::string(Status) + "\r\nContent-Type: text/xml\r\nCache-Control: max-age=3600\r\n";
+    if (A.Kind == kRedirect) Head += "Location: " + A.Text + "\r\n";
+    // A slow answer promises more than it will ever send.
+    const size_t Length = A.Kind == kTrickle || A.Kind == kSilent ? 100000 : A.Kind == kRedirect ? 0 : A.Text.size();
+    Head += "Content-Length: " + std::to_string(Length) + "\r\nConnection: close\r\n\r\n";
+    switch (A.Kind) {
+    case kBody:
+        Send(S, Head + A.Text);
+        break;
+    case kRedirect:
+        Send(S, Head);
+        break;
+    case kTrickle:
+        if (!Send(S, Head + "<")) break;
+        while (Linger(S, 1000) && Send(S, "x")) {
+        }
+        break;
+    case kTrickleHeaders: {
+        if (!Send(S, "HTTP/1.0 200 OK\r\n")) break;
+        const std::string Line = "X-Slow: y\r\n";
+        for (size_t I = 0; Linger(S, 1000) && Send(S, Line.substr(I % Line.size(), 1)); ++I) {
+        }
+        break;
+    }
+    case kSilent:
+        if (Send(S, Head))
+            while (Linger(S, 1000)) {
+            }
+        break;
     }
 }

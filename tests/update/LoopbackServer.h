@@ -1,7 +1,8 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for the update check's tests: serves the
-// bodies it was given, answers a bounded number of requests, and stops by
-// itself when that number is reached or when it is destroyed.
+// bodies it was given, or misbehaves on a path as told (redirects, trickles,
+// falls silent), answers a bounded number of requests, each on a thread of its
+// own, and stops by itself when that number is reached or when it is destroyed.
 #include <winsock2.h>
 
 #include <windows.h>
@@ -22,6 +23,10 @@ public:
     TLoopbackServer& operator=(const TLoopbackServer&) = delete;
 
     void Serve(const std::string& Path, const std::string& Body); // other paths get 404
+    void Redirect(const std::string& Path, const std::string& Location); // 302 to Location, as given
+    void Trickle(const std::string& Path); // 200 and its headers, then one byte a second
+    void Silent(const std::string& Path);  // 200 and its headers, then nothing
+    void TrickleHeaders(const std::string& Path); // the status line, then header lines a byte a second
     void Hold();    // answers wait (at most a few seconds) until Release
     void Release();
     std::wstring Url(const std::string& Path) const; // http://127.0.0.1:PORT/Path
@@ -29,19 +34,28 @@ public:
     bool WaitForRequests(size_t Count, DWORD TimeoutMs);
 
 private:
+    enum TKind { kBody, kRedirect, kTrickle, kSilent, kTrickleHeaders };
+    struct TAnswer {
+        TKind Kind = kBody;
+        std::string Text; // the body, or the redirect's Location
+    };
+
     void Run();
     void Answer(SOCKET S);
+    bool Send(SOCKET S, const std::string& Bytes);
+    bool Linger(SOCKET S, DWORD Ms); // false once the client has gone or the server stops
 
     SOCKET FListen = INVALID_SOCKET;
     unsigned short FPort = 0;
     int FMaxRequests;
     std::mutex FLock;
     std::condition_variable FChanged;
-    std::map<std::string, std::string> FBodies;
+    std::map<std::string, TAnswer> FAnswers;
     std::vector<std::string> FRequests;
     bool FHold = false;
     std::atomic<bool> FStop{false};
     std::thread FThread;
+    std::vector<std::thread> FConnections;
 };
 
 // A port on 127.0.0.1 where nothing listens.

@@ -6,6 +6,7 @@
 #include "core/UGlobals.h"
 #include "core/Platform.h"
 #include "WinTestSupport.h"
+#include "WindowDriver.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>
@@ -717,9 +718,8 @@ TEST_F(UpdateCheck, TwoChecksAtOnceEndCleanly)
     TLoopbackServer Server;
     TRecorder R;
     Server.Serve("version.xml", Feed(Product("20.22.1.0"), Nsis("3.8.0.0")));
-    PointSettingAt(Server.Url("version.xml"));
-    ASSERT_TRUE(StartUpdateCheck());
-    ASSERT_TRUE(StartUpdateCheck());
+    ASSERT_TRUE(TApplicationUpdater::Create(rmCheckForUpdate, true, false, Server.Url("version.xml")));
+    ASSERT_TRUE(TApplicationUpdater::Create(rmCheckForUpdate, true, false, Server.Url("version.xml")));
     EXPECT_TRUE(ChecksEnded());
     EXPECT_TRUE(R.Boxes().empty());
 }
@@ -741,6 +741,179 @@ TEST_F(UpdateCheck, RunningCheckKeepsItsLibraryLoaded)
     Server.Release();
     EXPECT_TRUE(PumpUntil([] { return GetModuleHandleW(L"" UPDATE_PROBE_DLL) == nullptr; }, 10000))
         << "the check gave its reference back";
+}
+
+// ---- servers that redirect without end, trickle or fall silent ----
+
+// A bound of a couple of seconds for the tests; the shipped one is DownloadTimeBound.
+struct TShortBound {
+    static constexpr DWORD Ms = 2000;
+    TShortBound() { SetDownloadTimeBound(Ms); }
+    ~TShortBound() { SetDownloadTimeBound(0); }
+};
+
+// Waits well past the short bound, but far less than the shipped one.
+constexpr DWORD PastTheShortBound = TShortBound::Ms + 15000;
+static_assert(PastTheShortBound < TApplicationUpdater::DownloadTimeBound);
+
+TEST_F(UpdateCheck, NoServerKeepsTheCheckPastTheBound)
+{
+    const size_t Bound = TApplicationUpdater::MaxRedirects;
+    struct TCase {
+        const char* Name;
+        void (*Setup)(TLoopbackServer&);
+        size_t MinRequests, MaxRequests;
+    } Cases[] = {
+        {"redirect to itself", [](TLoopbackServer& S) { S.Redirect("version.xml", platform::WideToUtf8(S.Url("version.xml"))); },
+         Bound + 1, Bound + 1},
+        {"relative redirect to itself", [](TLoopbackServer& S) { S.Redirect("version.xml", "/version.xml"); }, Bound + 1,
+         Bound + 1},
+        {"two addresses redirecting to each other",
+         [](TLoopbackServer& S) {
+             S.Redirect("version.xml", "other.xml");
+             S.Redirect("other.xml", "version.xml");
+         },
+         Bound + 1, Bound + 1},
+        {"one redirect too many before the feed",
+         [](TLoopbackServer& S) {
+             for (size_t I = 0; I <= TApplicationUpdater::MaxRedirects; ++I)
+                 S.Redirect(I ? "hop" + std::to_string(I) : "version.xml", "hop" + std::to_string(I + 1));
+             S.Serve("hop" + std::to_string(TApplicationUpdater::MaxRedirects + 1),
+                     Feed(Product("20.22.1.1"), Nsis("3.9.0.0")));
+         },
+         Bound + 1, Bound + 1},
+        {"redirect to a local file", [](TLoopbackServer& S) { S.Redirect("version.xml", "file:///C:/windows/win.ini"); }, 1, 1},
+        {"redirect to ftp", [](TLoopbackServer& S) { S.Redirect("version.xml", "ftp://127.0.0.1/version.xml"); }, 1, 1},
+        {"redirect without a target", [](TLoopbackServer& S) { S.Redirect("version.xml", ""); }, 1, 1},
+        {"a byte a second", [](TLoopbackServer& S) { S.Trickle("version.xml"); }, 1, 1},
+        {"headers, then silence", [](TLoopbackServer& S) { S.Silent("version.xml"); }, 1, 1},
+        {"headers a byte a second", [](TLoopbackServer& S) { S.TrickleHeaders("version.xml"); }, 1, 1},
+    };
+    TShortBound Short;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TLoopbackServer Server(50);
+        C.Setup(Server);
+        TRecorder R({IDYES, IDOK});
+        PointSettingAt(Server.Url("version.xml"));
+        ASSERT_TRUE(StartUpdateCheck());
+        ASSERT_TRUE(ChecksEnded(PastTheShortBound)) << "the check outlived its bound";
+        EXPECT_TRUE(R.Boxes().empty());
+        EXPECT_TRUE(R.Opens().empty());
+        EXPECT_FALSE(platform::FileExists(Temp + L"\\version.xml")) << "no part of the feed is left";
+        const size_t Seen = Server.Requests().size();
+        EXPECT_GE(Seen, C.MinRequests);
+        EXPECT_LE(Seen, C.MaxRequests);
+    }
+}
+
+TEST_F(UpdateCheck, RedirectsWithinTheBoundReachTheFeed)
+{
+    TLoopbackServer Server(50);
+    TRecorder R({IDCANCEL});
+    const size_t Hops = TApplicationUpdater::MaxRedirects;
+    // Relative, absolute and rooted targets, each resolved against the address that gave it.
+    Server.Redirect("version.xml", "hop1");
+    for (size_t I = 1; I < Hops; ++I) {
+        const std::string Next = "hop" + std::to_string(I + 1);
+        Server.Redirect("hop" + std::to_string(I), I % 2 ? platform::WideToUtf8(Server.Url(Next)) : "/" + Next);
+    }
+    Server.Serve("hop" + std::to_string(Hops), Feed(Product("20.22.1.1"), Nsis("3.8.0.0")));
+    PointSettingAt(Server.Url("version.xml"));
+    TShortBound Short;
+    ASSERT_TRUE(StartUpdateCheck());
+    ASSERT_TRUE(ChecksEnded(PastTheShortBound));
+    const auto Boxes = R.Boxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, ProductQuestion);
+    EXPECT_EQ(Server.Requests().size(), Hops + 1);
+}
+
+TEST_F(UpdateCheck, WhileACheckRunsNoOtherStarts)
+{
+    TShortBound Short;
+    TLoopbackServer Server;
+    TRecorder R;
+    Server.Silent("version.xml");
+    PointSettingAt(Server.Url("version.xml"));
+    ASSERT_TRUE(StartUpdateCheck());
+    ASSERT_TRUE(Server.WaitForRequests(1, 10000));
+    EXPECT_FALSE(StartUpdateCheck());
+    EXPECT_EQ(UpdateChecksRunning(), 1);
+    ASSERT_TRUE(ChecksEnded(PastTheShortBound));
+    EXPECT_EQ(Server.Requests().size(), 1u);
+    EXPECT_TRUE(StartUpdateCheck()) << "once it has ended, the next may start";
+    ASSERT_TRUE(ChecksEnded(PastTheShortBound));
+    EXPECT_EQ(Server.Requests().size(), 2u);
+    EXPECT_TRUE(R.Boxes().empty());
+}
+
+TEST_F(UpdateCheck, ASilentServerLetsTheLibraryGoWithinTheBound)
+{
+    TShortBound Short; // the probe's own copy of the check keeps the shipped bound
+    TLoopbackServer Server;
+    Server.Silent("version.xml");
+    PointSettingAt(Server.Url("version.xml"));
+    HMODULE Probe = LoadLibraryW((ExeDir() + L"\\" UPDATE_PROBE_DLL).c_str());
+    ASSERT_NE(Probe, nullptr);
+    auto SetBound = reinterpret_cast<void (*)(DWORD)>(GetProcAddress(Probe, "ProbeSetBound"));
+    auto Start = reinterpret_cast<BOOL (*)()>(GetProcAddress(Probe, "ProbeStartCheck"));
+    ASSERT_TRUE(SetBound && Start);
+    SetBound(TShortBound::Ms);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Server.WaitForRequests(1, 5000)) << "the worker is inside the download";
+    FreeLibrary(Probe);
+    EXPECT_TRUE(PumpUntil([] { return GetModuleHandleW(L"" UPDATE_PROBE_DLL) == nullptr; }, PastTheShortBound))
+        << "the check ended and gave its reference back";
+}
+
+// ---- the product library in a host ----
+
+TEST_F(UpdateCheck, TheProductLibraryLeavesTheHostWithinTheBound)
+{
+    using TWizardClick = BOOL(__stdcall*)(HWND, wchar_t**, const wchar_t*);
+    using TBlockFree = void(__stdcall*)(void*);
+    // The shipped bound: the library's own copy of the check is out of the tests' reach.
+    TLoopbackServer Server;
+    Server.Silent("version.xml");
+    PointSettingAt(Server.Url("version.xml"));
+    WritePrivateProfileStringW(L"Lumora", L"NSIS", L"C:\\Program Files\\NSIS\\makensis.exe", IniPath().c_str());
+    WritePrivateProfileStringW(L"Lumora", L"Directory", L"C:\\Program Files\\Lumora", IniPath().c_str());
+    HMODULE Dll = LoadLibraryW((BuildDir() + L"\\LumoraWizard.dll").c_str());
+    ASSERT_NE(Dll, nullptr);
+    auto WizardClick = reinterpret_cast<TWizardClick>(GetProcAddress(Dll, "WizardClick"));
+    auto BlockFree = reinterpret_cast<TBlockFree>(GetProcAddress(Dll, "BlockFree"));
+    ASSERT_TRUE(WizardClick && BlockFree);
+
+    // The user: Next on the welcome page, then Cancel, and Yes to leave.
+    std::atomic<bool> Walked{false};
+    std::thread User([&] {
+        HWND W = WaitForWindow(L"Lumora Wizard for NSIS", 20000);
+        HWND Next = W ? ChildByText(W, L"Next >") : nullptr;
+        if (!Next) return;
+        PostClick(Next);
+        if (!Server.WaitForRequests(1, 10000)) return;
+        PostClick(ChildByText(W, L"Cancel"));
+        HWND Box = WaitForWindow(L"Confirmation", 10000);
+        if (!Box) return;
+        PostMessageW(Box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(Box, IDYES)));
+        Walked = true;
+    });
+    HWND Owner = CreateWindowW(L"STATIC", L"Host", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    wchar_t* Block = nullptr;
+    const BOOL Result = WizardClick(Owner, &Block, nullptr);
+    User.join();
+    BlockFree(Block);
+    DestroyWindow(Owner);
+    EXPECT_TRUE(Walked.load());
+    EXPECT_EQ(Result, FALSE);
+    EXPECT_EQ(Server.Requests().size(), 1u) << "the check waits on the silent server";
+
+    FreeLibrary(Dll); // the host lets the library go while the check runs
+    EXPECT_TRUE(PumpUntil([] { return GetModuleHandleW(L"LumoraWizard.dll") == nullptr; },
+                          TApplicationUpdater::DownloadTimeBound + 20000))
+        << "the check ended within its bound and the library left the process";
+    DeleteFileW((Temp + L"\\English.lng").c_str());
 }
 
 // ---- the setting ----

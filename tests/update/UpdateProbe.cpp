@@ -9,3 +9,5 @@ extern "C" __declspec(dllexport) BOOL ProbeStartCheck()
     Seams().ShellOpen = [](const TShellOpen&) -> INT_PTR { return 42; };
     return StartUpdateCheck();
 }
+
+extern "C" __declspec(dllexport) void ProbeSetBound(DWORD Ms) { SetDownloadTimeBound(Ms); }

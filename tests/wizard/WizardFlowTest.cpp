@@ -133,7 +133,8 @@ TEST_F(WizardWindow, CancelAsksTheExitQuestion)
     EXPECT_EQ(Boxes->Boxes.size(), 2u);
 }
 
-// Each Next on the welcome page starts an update check; the wizard does not wait for it.
+// Each Next on the welcome page starts an update check once the last one has
+// ended; the wizard does not wait for it.
 TEST_F(WizardWindow, LeavingTheWelcomePageStartsAnUpdateCheckEachTime)
 {
     TLoopbackServer Feed;
@@ -141,13 +142,40 @@ TEST_F(WizardWindow, LeavingTheWelcomePageStartsAnUpdateCheckEachTime)
     WritePrivateProfileStringW(L"Lumora", L"UpdateUrl", Feed.Url("version.xml").c_str(), Ini.c_str());
     Open();
     Next();
+    EXPECT_TRUE(WaitForUpdateChecks());
     Back();
-    EXPECT_TRUE(Feed.Requests().size() <= 1u);
+    EXPECT_EQ(Feed.Requests().size(), 1u);
     Next();
     EXPECT_TRUE(Feed.WaitForRequests(2, 15000));
     const auto Seen = Feed.Requests();
     ASSERT_GE(Seen.size(), 2u);
     EXPECT_NE(Seen[0].find("/version.xml"), std::string::npos) << Seen[0];
     EXPECT_TRUE(WaitForUpdateChecks());
+    WritePrivateProfileStringW(L"Lumora", L"UpdateUrl", L"http://127.0.0.1:9/version.xml", Ini.c_str());
+}
+
+// A feed server that falls silent holds the first check: leaving the welcome
+// page again meanwhile starts no second one on the same file.
+TEST_F(WizardWindow, LeavingTheWelcomePageAgainWhileACheckRunsStartsNone)
+{
+    SetDownloadTimeBound(2000);
+    TLoopbackServer Feed;
+    Feed.Silent("version.xml");
+    const std::wstring Ini = ExeDir() + L"\\wizard_tests.ini";
+    WritePrivateProfileStringW(L"Lumora", L"UpdateUrl", Feed.Url("version.xml").c_str(), Ini.c_str());
+    Open();
+    Next();
+    ASSERT_TRUE(Feed.WaitForRequests(1, 10000)) << "the first check waits on the server";
+    for (int I = 0; I < 2; ++I) {
+        Back();
+        EXPECT_EQ(Page(), TWizardFrm::pgWelcome);
+        Next();
+        EXPECT_EQ(Page(), TWizardFrm::pgConvertType) << "the page flow goes on as always";
+        EXPECT_EQ(UpdateChecksRunning(), 1);
+    }
+    EXPECT_TRUE(WaitForUpdateChecks(20000)) << "the check ends within its bound";
+    EXPECT_EQ(Feed.Requests().size(), 1u) << "one check ran, not three";
+    EXPECT_TRUE(Boxes->Boxes.empty());
+    SetDownloadTimeBound(0);
     WritePrivateProfileStringW(L"Lumora", L"UpdateUrl", L"http://127.0.0.1:9/version.xml", Ini.c_str());
 }

@@ -573,7 +573,7 @@ private:
             L" ",
             L"; Unique identifier of project: (Comment out this symbol in " + N +
                 L".graphics.nsh file to switch the design of installer)",
-            std::wstring(L"; ") + ProjectUidSymbol + L" (was defined): " + An.LMP_UID,
+            std::wstring(L"; ") + ProjectUidSymbol + L" (was defined): " + CommentText(An.LMP_UID),
             L" ",
             L"; Included file for Modern UI 2",
             L"!include \"MUI2.nsh\"",

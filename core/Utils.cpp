@@ -8,27 +8,91 @@
 std::wstring LangFile;
 std::unique_ptr<TMemIniFile> LangIni;
 
-std::wstring NsisQuote(const std::wstring& S)
+namespace {
+
+enum class TQuoteForm { Continued, OneLine, InQuotes };
+
+bool IsBreakChar(wchar_t C) { return C == L'\r' || C == L'\n'; }
+
+// Length of the line break at S[I] (CR LF is one break), 0 when there is none.
+size_t BreakAt(const std::wstring& S, size_t I)
+{
+    if (S[I] == L'\r') return I + 1 < S.size() && S[I + 1] == L'\n' ? 2 : 1;
+    return S[I] == L'\n' ? 1 : 0;
+}
+
+bool IsSurrogatePair(const std::wstring& S, size_t I)
+{
+    return I + 1 < S.size() && S[I] >= 0xD800 && S[I] <= 0xDBFF && S[I + 1] >= 0xDC00 && S[I + 1] <= 0xDFFF;
+}
+
+// The value is NSIS text ("$INSTDIR" stays a variable), so "$$" and "$\X" are
+// kept whole; a "$\" at the end or before a line break would escape what
+// follows it, the closing quote too: its dollar is doubled. A value whose
+// quoted form would pass MaxWordLength is cut there, between whole pieces.
+std::wstring QuoteValue(const std::wstring& S, TQuoteForm Form)
 {
     wchar_t Q = L'"';
-    std::wstring Body = S;
-    if (S.find(L'"') != std::wstring::npos) {
+    bool EscapeDouble = Form == TQuoteForm::InQuotes;
+    if (!EscapeDouble && S.find(L'"') != std::wstring::npos) {
         if (S.find(L'\'') == std::wstring::npos) Q = L'\'';
         else if (S.find(L'`') == std::wstring::npos) Q = L'`';
-        else Body = ReplaceAll(S, L"\"", L"$\\\""); // all three kinds: no quote is free, escape the double ones
+        else EscapeDouble = true; // all three kinds: no quote is free, escape the double ones
     }
-    std::wstring Quoted = Q + Body + Q;
+    std::wstring R(1, Q);
+    R.reserve(S.size() + 2);
+    for (size_t I = 0; I < S.size();) {
+        const wchar_t* Unit = nullptr; // a fixed text, else Used characters of S
+        size_t Used = 1;
+        if (size_t B = BreakAt(S, I)) {
+            Used = B;
+            // Continued: the break shows in the installer and the NSIS line goes on.
+            Unit = Form == TQuoteForm::Continued ? L"$\\r$\\n \\\r\n" : L"$\\r$\\n";
+        } else if (S[I] == L'$' && I + 1 < S.size() && S[I + 1] == L'$') {
+            Used = 2;
+        } else if (S[I] == L'$' && I + 1 < S.size() && S[I + 1] == L'\\') {
+            if (I + 2 < S.size() && !IsBreakChar(S[I + 2])) Used = 3;
+            else Unit = L"$$";
+        } else if (S[I] == L'"' && EscapeDouble) {
+            Unit = L"$\\\"";
+        } else if (IsSurrogatePair(S, I)) {
+            Used = 2;
+        }
+        const size_t Size = Unit ? std::char_traits<wchar_t>::length(Unit) : Used;
+        if (R.size() + Size + 1 > MaxWordLength) break;
+        if (Unit) R += Unit;
+        else R.append(S, I, Used);
+        I += Used;
+    }
+    return R + Q;
+}
 
-    // Every line but the last is continued; the closing quote keeps the last line from being empty.
-    const std::vector<std::wstring> Lines = SplitLines(Quoted);
+} // namespace
 
+std::wstring NsisQuote(const std::wstring& S) { return QuoteValue(S, TQuoteForm::Continued); }
+
+std::wstring NsisQuoteLine(const std::wstring& S) { return QuoteValue(S, TQuoteForm::OneLine); }
+
+std::wstring NsisQuoteDefine(const std::wstring& S) { return QuoteValue(S, TQuoteForm::InQuotes); }
+
+std::wstring CommentText(const std::wstring& S)
+{
     std::wstring R;
-    for (size_t I = 0; I < Lines.size(); ++I) {
-        R += Lines[I];
-        if (I + 1 == Lines.size()) break;
-        if (Lines[I].empty() || Lines[I].back() != L'\\') R += L"$\\r$\\n \\";
-        R += L"\r\n";
+    R.reserve(S.size());
+    for (size_t I = 0; I < S.size() && R.size() < MaxWordLength;) {
+        if (size_t B = BreakAt(S, I)) {
+            R += L' ';
+            I += B;
+        } else {
+            const size_t Used = IsSurrogatePair(S, I) ? 2 : 1;
+            if (R.size() + Used > MaxWordLength) break;
+            R.append(S, I, Used);
+            I += Used;
+        }
     }
+    // A backslash at the end of a comment, blanks after it or not, carries
+    // the comment over the next line.
+    while (!R.empty() && (R.back() == L'\\' || R.back() == L' ' || R.back() == L'\t')) R.pop_back();
     return R;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Text helpers shared by every writer, and the language-file lookup.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,8 +10,27 @@
 
 // --- NSIS quoting and text helpers ---
 
-// The NSIS string literal of S: double, single or back quotes, lines continued with "$\r$\n \".
+// What the writers put on a script line is bounded, so that no written line
+// passes makensis's line length (16,382 characters in makensis 3.08).
+// A single-line field of the wizard holds at most what an installer string
+// holds at run time (NSIS_MAX_STRLEN).
+inline constexpr int MaxFieldLength = 1024;
+// One quoted value, or a typed text in a comment, as written: a line holds
+// at most two of them besides its own text. A longer value is cut there.
+inline constexpr std::size_t MaxWordLength = 8000;
+
+// The NSIS string literal of S: double, single or back quotes, lines
+// continued with "$\r$\n \" (for texts typed on several lines).
 std::wstring NsisQuote(const std::wstring& S);
+// NsisQuote on one script line: each line break is written "$\r$\n".
+std::wstring NsisQuoteLine(const std::wstring& S);
+// S in double quotes that stays one word also where the symbol it defines is
+// used inside another double-quoted string ("$\"${X}$\""): every double
+// quote is written "$\"", each line break "$\r$\n".
+std::wstring NsisQuoteDefine(const std::wstring& S);
+// S for a comment line: each line break becomes one blank, and it ends in
+// no backslash or blank; cut at MaxWordLength.
+std::wstring CommentText(const std::wstring& S);
 std::wstring ReplaceAll(const std::wstring& S, const std::wstring& Old, const std::wstring& New);
 // Head := text before the first Sep, S := text after it (all of S and empty when none).
 void CutFirst(std::wstring& S, wchar_t Sep, std::wstring& Head);

@@ -10,10 +10,10 @@
 
 namespace {
 
-// NsisQuote, with the plain case (one line, no double quote) done in place.
+// A value on one script line (NsisQuoteLine), the plain case done in place.
 std::wstring Q(const std::wstring& S)
 {
-    if (S.find_first_of(L"\"\r\n") != std::wstring::npos) return NsisQuote(S);
+    if (S.size() + 2 > MaxWordLength || S.find_first_of(L"\"\r\n$") != std::wstring::npos) return NsisQuoteLine(S);
     std::wstring R;
     R.reserve(S.size() + 2);
     return R.append(1, L'"').append(S).append(1, L'"');
@@ -153,18 +153,12 @@ void TScriptWriter::AddEmptyLines(int N)
     for (int I = 0; I < N; ++I) AddLine({});
 }
 
+// Modern UI, the skin and the script use the symbols inside double quotes
+// ("${PRODUCT_NAME}", Exec "$\"${MUI_FINISHPAGE_RUN}$\" ..."): a value keeps
+// its double quotes escaped, or every such use would end its string early.
 void TScriptWriter::AddDefine(const std::wstring& Name, const std::wstring& Value)
 {
-    AddLine(L"!define " + Name + (Value.empty() ? L"" : L" " + Q(Value)));
-}
-
-// For symbols that the script and the skin use inside double quotes
-// ("${PRODUCT_NAME}"): a value holding a double quote keeps it escaped, or
-// every such use would end its string early.
-void TScriptWriter::AddQuotedDefine(const std::wstring& Name, const std::wstring& Value)
-{
-    if (Value.find(L'"') == std::wstring::npos) return AddDefine(Name, Value);
-    AddLine(L"!define " + Name + L" \"" + ReplaceAll(Value, L"\"", L"$\\\"") + L"\"");
+    AddLine(L"!define " + Name + (Value.empty() ? L"" : L" " + NsisQuoteDefine(Value)));
 }
 
 void TScriptWriter::AddInclude(const std::wstring& F) { AddLine(L"!include " + Q(F)); }
@@ -336,7 +330,7 @@ void TScriptWriter::WriteHeader()
     AddEmptyLines(1);
     AddComment(std::wstring(L"Script generated with ") + WizardName + L" (v" + WizardVersion + L")", 1);
     AddComment(L"Unique identifier of project:");
-    AddComment(L"LUMORA_PROJECT_UID: \"" + G.LMP_UID + L"\"");
+    AddComment(L"LUMORA_PROJECT_UID: \"" + CommentText(G.LMP_UID) + L"\"");
     AddEmptyLines(1);
 }
 
@@ -369,10 +363,10 @@ void TScriptWriter::PrepareLanguages()
 void TScriptWriter::WriteDefines()
 {
     AddComment(L"Lumora Wizard common defines");
-    AddQuotedDefine(L"PRODUCT_NAME", G.AppName);
-    AddQuotedDefine(L"PRODUCT_VERSION", G.Version);
-    if (!G.Publisher.empty()) AddQuotedDefine(L"PRODUCT_PUBLISHER", G.Publisher);
-    if (!G.WebSite.empty()) AddQuotedDefine(L"PRODUCT_WEB_SITE", G.WebSite);
+    AddDefine(L"PRODUCT_NAME", G.AppName);
+    AddDefine(L"PRODUCT_VERSION", G.Version);
+    if (!G.Publisher.empty()) AddDefine(L"PRODUCT_PUBLISHER", G.Publisher);
+    if (!G.WebSite.empty()) AddDefine(L"PRODUCT_WEB_SITE", G.WebSite);
     if (!G.MainExe.empty())
         AddDefine(L"PRODUCT_DIR_REGKEY",
                   L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + FileNamePart(G.MainExe));
@@ -440,7 +434,7 @@ void TScriptWriter::WriteModernUIPages()
         AddComment(L"Start menu page");
         AddLine(L"Var StartMenuFolder");
         AddDefine(skin::StartMenuNoDisable);
-        AddQuotedDefine(skin::StartMenuDefaultFolder, G.StartMenuDir);
+        AddDefine(skin::StartMenuDefaultFolder, G.StartMenuDir);
         // The folder is remembered in the uninstaller's key; without an
         // uninstaller that key is not defined and nothing would read it back.
         if (G.UseUninstaller) {
@@ -525,7 +519,8 @@ void TScriptWriter::WriteSectionDescriptions()
     AddLine(L"LangString DESC_Section00 ${LANG_ENGLISH} \" \" ; No description");
     for (size_t I = 0; I < G.Sections.size(); ++I) {
         const TSection* S = G.GetGroup(static_cast<int>(I));
-        std::wstring Desc = Q(S ? S->Comment : std::wstring());
+        // A description may be typed on several lines; they continue one NSIS line.
+        std::wstring Desc = NsisQuote(S ? S->Comment : std::wstring());
         for (const auto& L : G.LangList)
             AddFmt(L"LangString DESC_Section%.2d ${LANG_%s} %s", {static_cast<long long>(I + 1), AsciiUpper(L), Desc});
     }

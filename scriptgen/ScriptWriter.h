@@ -36,8 +36,6 @@ public:
     void AddComment(const std::wstring& Text, int N = 0);
     void AddEmptyLines(int N);
     void AddDefine(const std::wstring& Name, const std::wstring& Value = {});
-    // AddDefine for a symbol used inside double quotes.
-    void AddQuotedDefine(const std::wstring& Name, const std::wstring& Value);
     void AddInclude(const std::wstring& F);
     void AddWriteIniStr(const std::wstring& File, const std::wstring& Section, const std::wstring& Key,
                         const std::wstring& Value);

@@ -283,6 +283,13 @@ void TComboBox::CreateHandle(HWND ParentWnd, const TBounds& B, const std::wstrin
 void TComboBox::AfterCreate()
 {
     for (const auto& S : FItems) SendMessageW(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str()));
+    if (FMaxLength) SendMessageW(FHandle, CB_LIMITTEXT, static_cast<WPARAM>(FMaxLength), 0);
+}
+
+void TComboBox::SetMaxLength(int N)
+{
+    FMaxLength = N;
+    if (FHandle) SendMessageW(FHandle, CB_LIMITTEXT, static_cast<WPARAM>(N), 0);
 }
 
 void TComboBox::SaveState() { FItems = Items(); }

@@ -17,7 +17,7 @@ public:
     void SetReadOnly(bool R);
     void SetCueBanner(const std::wstring& Text); // grey text while empty (not while focused)
     std::wstring CueBanner() const { return FCue; }
-    void SetMaxLength(int N);
+    void SetMaxLength(int N); // characters the field takes by typing or pasting; 0 no limit
     void SelectAll();
     bool Multiline = false; // set before Create
     bool Password = false;  // set before Create
@@ -138,6 +138,7 @@ public:
     int Count() const;
     int ItemIndex() const;
     void SetItemIndex(int I);
+    void SetMaxLength(int N); // characters the field takes by typing or pasting; 0 no limit
     TNotifyEvent OnChange; // selection or text changed
 
 protected:
@@ -149,6 +150,7 @@ protected:
 
 private:
     std::vector<std::wstring> FItems; // kept for a re-created window
+    int FMaxLength = 0;
 };
 
 class TListView : public TControl {

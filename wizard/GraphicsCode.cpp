@@ -36,10 +36,11 @@ public:
 private:
     void Add(std::wstring Line) { L.push_back(std::move(Line)); }
     void Blank() { L.push_back(L" "); }
-    // !define S "V"T, the value quoted so that any text stays one NSIS word.
+    // !define S "V"T. The skin and Modern UI use the symbols inside double
+    // quotes ("${MUI_ICON}"), so any text stays one NSIS word there too.
     void Quoted(const std::wstring& Symbol, const std::wstring& Value, const std::wstring& Tail = {})
     {
-        Add(L"!define " + Symbol + L" " + NsisQuote(Value) + Tail);
+        Add(L"!define " + Symbol + L" " + NsisQuoteDefine(Value) + Tail);
     }
     // !define S X
     void Plain(const std::wstring& Symbol, const std::wstring& Text) { Add(L"!define " + Symbol + L" " + Text); }
@@ -124,7 +125,7 @@ private:
         for (const auto& B : Buttons) {
             if (!B.On) continue;
             Add(B.Comment);
-            Plain(B.Symbol, NsisQuote(S.LicenseFile));
+            Plain(B.Symbol, NsisQuoteDefine(S.LicenseFile));
             Blank();
         }
     }

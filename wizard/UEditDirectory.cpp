@@ -27,6 +27,7 @@ TEditDirectoryFrm::TEditDirectoryFrm()
         {&CancelarBtn, nullptr, {257, 158, 75, 25}},
     });
     SetUpOkCancel(AceptarBtn, CancelarBtn);
+    DestinoEdt.SetMaxLength(MaxFieldLength); // a typed destination folder, written as typed
     ButtonBrowse.OnClick = [this](TObject* S) { ButtonBrowseClick(S); };
     DirEdt.SetHint(L"You can drag any directory here");
     DirEdt.HelpKeyword = L"Drag any directory here";

@@ -62,6 +62,7 @@ TEditFileFrm::TEditFileFrm()
         {&Button2, nullptr, {257, 164, 75, 25}},
     });
     SetUpOkCancel(Button3, Button2);
+    DestinoEdt.SetMaxLength(MaxFieldLength); // a typed destination folder, written as typed
     ButtonBrowse.OnClick = [this](TObject* S) { ButtonBrowseClick(S); };
     OrigenEdt.SetHint(L"You can drag any file here");
     OrigenEdt.HelpKeyword = L"Drag any file here";

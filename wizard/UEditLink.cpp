@@ -21,6 +21,7 @@ TEditLinkFrm::TEditLinkFrm()
         {&Button1, nullptr, {253, 84, 75, 23}},
     });
     SetUpOkCancel(Button2, Button1);
+    LinkEdt.SetMaxLength(MaxFieldLength); // the shortcut's path, written as typed
     LinkEdt.OnChange = [this](TObject* S) { LinkEdtChange(S); };
     DestinoEdt.OnChange = [this](TObject* S) { DestinoEdtChange(S); };
     SetCaption(GetLangString(L"EditLinkCaption"));

@@ -92,6 +92,14 @@ public:
     // --- Page checks (UWizardChecks.cpp) ---
     // False when the page must not be left; the message was shown then.
     bool ValidatePage();
+    // A text field that the script or the graphics include takes as typed:
+    // its page and the name a text past MaxFieldLength is reported by.
+    struct TTypedField {
+        TControl* Field;
+        int Page;
+        const wchar_t* Name;
+    };
+    std::vector<TTypedField> TypedFields();
 
     // --- Convert-or-new page (UWizardConvert.cpp) ---
     void RadioButtonOpenClick(TObject* Sender); // a TRadioSender: take ActiveFile, no dialog

@@ -81,8 +81,47 @@ bool TWizardFrm::CheckPicture(TEdit& Field, int Width, int Height, const std::ws
     return true;
 }
 
+std::vector<TWizardFrm::TTypedField> TWizardFrm::TypedFields()
+{
+    return {
+        {&NombreEdt, pgAppInfo, L"application name"},
+        {&VersionEdt, pgAppInfo, L"application version"},
+        {&PublisherEdt, pgAppInfo, L"publisher"},
+        {&WebEdt, pgAppInfo, L"web site"},
+        {&InstIconEdt, pgInstOptions, L"setup icon"},
+        {&ExeEdt, pgInstOptions, L"setup file name"},
+        {&DirEdt, pgDirectorio, L"default directory"},
+        {&LicFileEdt, pgDirectorio, L"license file"},
+        {&ComentGrp, pgArchivos, L"section description"},
+        {&GrupoEdt, pgMenuInicio, L"start menu folder"},
+        {&ProgramaEdt, pgPostExec, L"program to run"},
+        {&ParamsEdt, pgPostExec, L"program parameters"},
+        {&LeameEdt, pgPostExec, L"readme file"},
+        {&UninstIconEdt, pgUninstOptions, L"uninstaller icon"},
+        {&EditSplashBitmap, pgUninstOptions, L"splash picture"},
+        {&EditBackground, pgGraphics, L"background picture"},
+        {&EditTextColor, pgGraphics, L"texts color"},
+        {&EditHeadersColor, pgGraphics, L"headers color"},
+        {&EditButtonsPicture, pgGraphics, L"buttons picture"},
+        {&EditButtonsTextColor, pgGraphics, L"buttons normal color"},
+        {&EditButtonsFocusedColor, pgGraphics, L"buttons focused color"},
+        {&EditButtonsDownColor, pgGraphics, L"buttons pressed color"},
+        {&EditButtonsDisabledColor, pgGraphics, L"buttons disabled color"},
+    };
+}
+
 bool TWizardFrm::ValidatePage()
 {
+    // The fields take no more by typing or pasting, but a program can set
+    // any text: the page says which field is too long rather than writing it.
+    for (const auto& F : TypedFields())
+        if (F.Page == CurrentPage() && F.Field->Text().size() > static_cast<size_t>(MaxFieldLength)) {
+            WarningDlg(L"The " + std::wstring(F.Name) + L" is too long: a field holds at most " +
+                           std::to_wstring(MaxFieldLength) + L" characters.",
+                       WarnFlags);
+            F.Field->SetFocus();
+            return false;
+        }
     switch (CurrentPage()) {
     case pgConvertType:
         if (ScriptFile.ConvertMode == enNone) return WarnAndAbort(L"Please select one option to continue!", nullptr);

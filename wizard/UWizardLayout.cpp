@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "core/Utils.h"
+
 using namespace UWizard;
 
 namespace {
@@ -416,6 +418,13 @@ void TWizardFrm::LayoutPages()
     RelativeChk.SetChecked(true);
     CompChk.SetChecked(true);
     SaveChk.OnClick = [this](TObject* S) { SaveChkClick(S); };
+
+    // No written line can pass makensis's length: every typed field takes at
+    // most what an installer string holds at run time.
+    for (const auto& F : TypedFields()) {
+        if (auto* E = dynamic_cast<TEdit*>(F.Field)) E->SetMaxLength(MaxFieldLength);
+        else if (auto* C = dynamic_cast<TComboBox*>(F.Field)) C->SetMaxLength(MaxFieldLength);
+    }
 
     for (TAction* A : {&AgregarArchivoCmd, &AddDirTreeCmd, &EditarArchivoCmd, &EliminarArchivoCmd, &NuevoGrupoCmd,
                        &EliminarGrupoCmd, &EditarGrupoCmd, &AgregarLinkCmd, &EliminarLinkCmd, &EditLinkCmd})

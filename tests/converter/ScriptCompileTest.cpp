@@ -660,3 +660,33 @@ TEST(ConvertAndCompileQuotes, AProductNameWithDoubleQuotesCompilesAfterConversio
     ASSERT_EQ(After.Rc, 0) << After.Log;
     EXPECT_NE(After.Log.find("uid={The \"Best\" AppThe \"Best\" App-"), std::string::npos) << After.Log;
 }
+
+// Product defines near the length of a line the converter reads: together in
+// the identifier they would pass makensis's line length; its comment line in
+// the converted script and its define in the include are cut, and compile.
+TEST(ConvertAndCompileQuotes, LongProductDefinesCompileAfterConversion)
+{
+    TTempDir Dir;
+    fs::copy_file(fs::path(LUMORA_SOURCE_DIR) / "tests/converter/fixtures/license.txt", Dir.Path() / "license.txt");
+    const std::wstring Long(4000, L'n');
+    auto Source = BasicScript({L"!define PRODUCT_NAME \"" + Long + L"\"", L"!define PRODUCT_VERSION \"" + Long + L"\"",
+                               L"!define PRODUCT_PUBLISHER \"" + Long + L"\"",
+                               L"!define PRODUCT_WEB_SITE \"" + Long + L"\""},
+                              {}, {}, {});
+    std::replace(Source.begin(), Source.end(), std::wstring(L"Name \"Basic\""), std::wstring(L"Name '${PRODUCT_NAME}'"));
+    const fs::path Script = Dir.Path() / "Basic.nsi";
+    ASSERT_TRUE(platform::WriteFileBytes(Wide(Script), EncodeText(JoinLines(Source), TTextEncoding::Ansi)));
+    ASSERT_EQ(Compile(Dir.Path(), "Basic.nsi").Rc, 0);
+
+    TScriptLines Lines;
+    ASSERT_TRUE(Lines.LoadFromFile(Wide(Script)));
+    TAnalyzer A;
+    TResultCode R = TResultCode::OK;
+    ASSERT_GT(A.GenerateLMUID(Lines).size(), 16382u);
+    A.IsConvert = true;
+    A.Analyze(Lines, R);
+    A.UpdateFile(Wide(Script), Lines, R);
+    SaveConverted(Script, Lines, A);
+    const TBuild After = Compile(Dir.Path(), "Basic.nsi");
+    ASSERT_EQ(After.Rc, 0) << After.Log.substr(After.Log.size() > 3000 ? After.Log.size() - 3000 : 0);
+}

@@ -238,7 +238,7 @@ TEST(GraphicsCode, PathsAreMadeRelativeOnlyWhereTheyShouldBe)
                                          L"!define LUMORA_SMALL_BITMAP \"bg-inner.jpg\" ; 450x228 px"}));
     // The licence path is quoted by the NSIS rules and never made relative.
     EXPECT_EQ(Block(L, L"; Print button on License page (Use absolute path to file)", 2)[1],
-              L"!define LUMORA_PRINT_LICENSE 'C:\\Proj\\Lic \"1\".txt'");
+              L"!define LUMORA_PRINT_LICENSE \"C:\\Proj\\Lic $\\\"1$\\\".txt\"");
 }
 
 TEST(GraphicsCode, ColoursAreWrittenAsTyped)
@@ -254,8 +254,9 @@ TEST(GraphicsCode, ColoursAreWrittenAsTyped)
     EXPECT_FALSE(HasLineStarting(L, L"; Support for RTL"));
 }
 
-// Any value of a quoted define stays one NSIS word: quotes in it choose
-// another quote, as NsisQuote does; values without quotes are as before.
+// Any value of a quoted define stays one NSIS word, also where the skin uses
+// the symbol inside double quotes: its double quotes are escaped and its line
+// breaks written as escapes; values without quotes are as before.
 TEST(GraphicsCode, EveryQuotedValueStaysOneNsisWord)
 {
     TGraphicsSettings S;
@@ -266,10 +267,10 @@ TEST(GraphicsCode, EveryQuotedValueStaysOneNsisWord)
     S.SplashBitmap = L"C:\\splash\"1\".bmp";
     const auto L = GraphicsCodeLines(S);
     for (const wchar_t* Line : {
-             L"!define LUMORA_PROJECT_UID '{The \"Best\" App|1.0}'",
-             L"!define LUMORA_BACKGROUND_BITMAP `C:\\It's \"here\"\\bg.bmp` ; 690x496 px",
-             L"!define LUMORA_SMALL_BITMAP `C:\\It's \"here\"\\bg-inner.bmp` ; 450x228 px",
-             L"!define LUMORA_SPLASH_BITMAP 'C:\\splash\"1\".bmp'",
+             L"!define LUMORA_PROJECT_UID \"{The $\\\"Best$\\\" App|1.0}\"",
+             L"!define LUMORA_BACKGROUND_BITMAP \"C:\\It's $\\\"here$\\\"\\bg.bmp\" ; 690x496 px",
+             L"!define LUMORA_SMALL_BITMAP \"C:\\It's $\\\"here$\\\"\\bg-inner.bmp\" ; 450x228 px",
+             L"!define LUMORA_SPLASH_BITMAP \"C:\\splash$\\\"1$\\\".bmp\"",
              L"!define LUMORA_LABELS_TEXT_COLOR \"0xFFFFFF\"",
              L"!define MUI_ICON \"\"",
          })

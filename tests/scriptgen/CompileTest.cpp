@@ -2,10 +2,13 @@
 // one installer run silently under Wine. Native build only.
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "ScriptTestSupport.h"
 
 #include "core/Platform.h"
+#include "core/UGlobals.h"
+#include "wizard/GraphicsCode.h"
 
 namespace {
 
@@ -158,6 +161,193 @@ TEST_P(CompileMatrix, MakensisAcceptsTheScript)
 
 INSTANTIATE_TEST_SUITE_P(Projects, CompileMatrix, ::testing::ValuesIn(Cases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- Typed values in every text field ---
+
+namespace {
+
+// Typed or pasted texts that must still give a script that compiles. Shown:
+// the text as makensis reads it back, where it shows it (the run parameters'
+// Exec line).
+struct TTypedValue {
+    const char* Name;
+    std::wstring Text;
+    std::wstring Shown;
+};
+
+const TTypedValue TypedTexts[] = {
+    {"AllQuotes", L"It's \"Lumo\" `Demo`", L"It's \"Lumo\" `Demo`"},
+    {"CrLf", L"Lumo\r\nlines-1.2.3-Demo", L"Lumo\r\nlines-1.2.3-Demo"},
+    {"TrailingBackslash", L"Lumo Demo\\", L"Lumo Demo\\"},
+    {"EscapedQuote", L"Lumo $\\\"Demo$\\\"", L"Lumo \"Demo\""},
+    {"ConfigParameter", L"/config \"$INSTDIR\\my file.ini\"", L"/config \"$INSTDIR\\my file.ini\""},
+};
+
+// The text fields of a new project: in the script (TScriptGen) and in the
+// graphics include (TGraphicsSettings).
+struct TTypedField {
+    const char* Name;
+    void (*Set)(TScriptGen& G, TProject& P, TGraphicsSettings& S, const std::wstring& V);
+};
+
+const TTypedField TypedFields[] = {
+    {"AppName", [](TScriptGen& G, TProject&, TGraphicsSettings&, const std::wstring& V) { G.AppName = V; }},
+    {"Version", [](TScriptGen& G, TProject&, TGraphicsSettings&, const std::wstring& V) { G.Version = V; }},
+    {"Publisher", [](TScriptGen& G, TProject&, TGraphicsSettings&, const std::wstring& V) { G.Publisher = V; }},
+    {"WebSite", [](TScriptGen& G, TProject&, TGraphicsSettings&, const std::wstring& V) { G.WebSite = V; }},
+    {"InstDir", [](TScriptGen& G, TProject&, TGraphicsSettings&, const std::wstring& V) { G.InstDir = V; }},
+    {"StartMenuDir", [](TScriptGen& G, TProject&, TGraphicsSettings&, const std::wstring& V) { G.StartMenuDir = V; }},
+    {"FinishRun", [](TScriptGen& G, TProject&, TGraphicsSettings&, const std::wstring& V) { G.FinishRun = V; }},
+    {"FinishParams", [](TScriptGen& G, TProject&, TGraphicsSettings&, const std::wstring& V) { G.FinishParams = V; }},
+    {"FinishReadme", [](TScriptGen& G, TProject&, TGraphicsSettings&, const std::wstring& V) { G.FinishReadme = V; }},
+    {"SectionName", [](TScriptGen&, TProject& P, TGraphicsSettings&, const std::wstring& V) { P.Groups[0].Name = V; }},
+    {"SectionComment",
+     [](TScriptGen&, TProject& P, TGraphicsSettings&, const std::wstring& V) { P.Groups[1].Section->Comment = V; }},
+    {"ShortcutName",
+     [](TScriptGen& G, TProject&, TGraphicsSettings&, const std::wstring& V) {
+         G.AddLink(L"$DESKTOP\\" + V + L".lnk|$INSTDIR\\app.exe");
+     }},
+    {"Identifier",
+     [](TScriptGen& G, TProject&, TGraphicsSettings& S, const std::wstring& V) { G.LMP_UID = S.LMP_UID = V; }},
+    {"TextColor", [](TScriptGen&, TProject&, TGraphicsSettings& S, const std::wstring& V) { S.TextColor = V; }},
+    {"LicenseButtons", [](TScriptGen&, TProject&, TGraphicsSettings& S, const std::wstring& V) { S.LicenseFile = V; }},
+    {"Background", [](TScriptGen&, TProject&, TGraphicsSettings& S, const std::wstring& V) { S.Background = V; }},
+    {"ButtonsPicture", [](TScriptGen&, TProject&, TGraphicsSettings& S, const std::wstring& V) { S.ButtonsPicture = V; }},
+};
+
+// The graphics include of a new script with every picture the compiler reads in place.
+TGraphicsSettings TypedGraphics()
+{
+    TGraphicsSettings S;
+    S.LMP_UID = L"LM-TEST";
+    S.InstIcon = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-install.ico";
+    S.UninstIcon = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-uninstall.ico";
+    S.PrintLicense = S.SaveLicense = true;
+    S.LicenseFile = L"C:\\Proj\\license.txt";
+    S.UseSplash = true;
+    S.SplashBitmap = L"${NSISDIR}\\Contrib\\Graphics\\Wizard\\win.bmp";
+    S.SplashTime = 1000;
+    S.Background = L"C:\\Proj\\bg.bmp";
+    S.TextColor = S.HeadersColor = L"0xFFFFFF";
+    S.ButtonsPicture = L"C:\\Proj\\buttons.bmp";
+    S.ButtonsTextColor = S.ButtonsFocusedColor = S.ButtonsDownColor = S.ButtonsDisabledColor = L"0x000000";
+    return S;
+}
+
+using TSetter = std::function<void(TScriptGen&, TProject&, TGraphicsSettings&)>;
+
+// Writes a project with every page in use, changed by Set, with its own
+// graphics include, compiles it and gives makensis's -V4 output.
+std::string CompileTyped(const fs::path& Dir, const TSetter& Set)
+{
+    const TCase C{"Typed", true, true, true, true, true, false, false, true};
+    TProject P;
+    TScriptGen Gen;
+    FillProject(Gen, P, C, Dir);
+    TGraphicsSettings S = TypedGraphics();
+    Set(Gen, P, S);
+    Gen.AssignGroups(P.Groups);
+    TStrings Lines;
+    Gen.Generate(Lines, W(Dir / "setup.nsi"));
+    EXPECT_TRUE(SaveTextFile(W(Dir / "setup.nsi"), Lines, TTextEncoding::Utf8));
+    EXPECT_TRUE(SaveTextFile(W(Dir / "setup.graphics.nsh"), GraphicsCodeLines(S), TTextEncoding::Utf8));
+    const fs::path Log = Dir / "makensis.log";
+    const int Rc = Shell("NSISDIR='" LUMORA_NSISDIR "' /usr/bin/makensis -V4 -DMUI_VERBOSE=4 '" + (Dir / "setup.nsi").string() + "'", Log);
+    const std::string Out = ReadLog(Log);
+    EXPECT_EQ(Rc, 0) << Out.substr(Out.size() > 3000 ? Out.size() - 3000 : 0);
+    EXPECT_TRUE(fs::exists(Dir / "setup.exe"));
+    return Out;
+}
+
+struct TTypedCase {
+    const TTypedValue* Value;
+    const TTypedField* Field;
+};
+
+std::vector<TTypedCase> TypedCases()
+{
+    std::vector<TTypedCase> R;
+    for (const auto& V : TypedTexts)
+        for (const auto& F : TypedFields) R.push_back({&V, &F});
+    return R;
+}
+
+void PrintTo(const TTypedCase& C, std::ostream* Os) { *Os << C.Value->Name << " in " << C.Field->Name; }
+
+class TypedValues : public ::testing::TestWithParam<TTypedCase> {};
+
+// The Exec line of the finish page's run, as makensis -V4 logs it.
+std::string ExecLine(const std::wstring& Run, const std::wstring& Params)
+{
+    return "Exec: \"\"" + platform::WideToUtf8(Run) + "\" " + platform::WideToUtf8(Params) + "\"";
+}
+
+} // namespace
+
+TEST_P(TypedValues, MakensisAcceptsTheScript)
+{
+    UseBuiltInLanguage();
+    TTempDir Dir;
+    const auto& C = GetParam();
+    const std::string Out = CompileTyped(Dir.Path(), [&](TScriptGen& G, TProject& P, TGraphicsSettings& S) {
+        C.Field->Set(G, P, S, C.Value->Text);
+    });
+    if (std::string(C.Field->Name) == "FinishParams")
+        EXPECT_NE(Out.find(ExecLine(L"$INSTDIR\\app.exe", C.Value->Shown)), std::string::npos)
+            << ExecLine(L"$INSTDIR\\app.exe", C.Value->Shown) << "\n" << Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, TypedValues, ::testing::ValuesIn(TypedCases()), [](const auto& Info) {
+    return std::string(Info.param.Value->Name) + "_" + Info.param.Field->Name;
+});
+
+// Every field at the wizard's bound at once, of the texts that grow most when
+// written (quotes of every kind, escapes, line breaks): the longest lines a
+// wizard run can write, the identifier's comment among them, still compile.
+TEST(TypedValuesAtTheBound, EveryFieldFullCompiles)
+{
+    UseBuiltInLanguage();
+    TTempDir Dir;
+    const std::wstring Piece = L"It's \"x\" `y` $\\\" \r\n";
+    std::wstring Full;
+    while (Full.size() + Piece.size() <= static_cast<size_t>(MaxFieldLength)) Full += Piece;
+    Full.append(MaxFieldLength - Full.size(), L'z');
+    ASSERT_EQ(Full.size(), static_cast<size_t>(MaxFieldLength));
+    CompileTyped(Dir.Path(), [&](TScriptGen& G, TProject& P, TGraphicsSettings& S) {
+        for (const auto& F : TypedFields) F.Set(G, P, S, Full);
+        // As the wizard builds it from the four application fields.
+        G.LMP_UID = S.LMP_UID = L"{" + Full + L"-" + Full + L"-" + Full + L"-" + Full +
+                                L" #123456789012 |999999999999 @ 01/02/2026 12:34:56}";
+    });
+    std::ifstream In(Dir.Path() / "setup.nsi");
+    int Identifiers = 0;
+    for (std::string Line; std::getline(In, Line);)
+        if (Line.rfind("; LUMORA_PROJECT_UID: \"{", 0) == 0) {
+            ++Identifiers;
+            EXPECT_NE(Line.find("12:34:56}\""), std::string::npos) << "the identifier's comment is on one line";
+        }
+    EXPECT_EQ(Identifiers, 1);
+}
+
+// A value far past the bound, as a program may set it past the field's
+// limit, is cut by the writers: the script compiles.
+TEST(TypedValuesAtTheBound, LongerValuesAreCutAndCompile)
+{
+    UseBuiltInLanguage();
+    TTempDir Dir;
+    const std::wstring Long(20000, L'n');
+    const std::wstring LongQuotes = std::wstring(10000, L'"') + L"'`";
+    CompileTyped(Dir.Path(), [&](TScriptGen& G, TProject& P, TGraphicsSettings& S) {
+        G.AppName = Long;
+        G.Version = LongQuotes;
+        G.FinishParams = LongQuotes;
+        G.StartMenuDir = Long;
+        P.Groups[1].Section->Comment = Long;
+        G.AddLink(L"$DESKTOP\\" + Long + L".lnk|$INSTDIR\\" + Long);
+        G.LMP_UID = S.LMP_UID = L"{" + Long + L"-" + LongQuotes + L"}";
+        S.TextColor = LongQuotes;
+    });
+}
 
 // The installer of a written script installs its files silently under Wine
 // and its uninstaller removes them again.

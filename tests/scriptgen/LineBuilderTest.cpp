@@ -61,7 +61,7 @@ TEST_F(LineBuilders, DefinesIncludesAndRegistryLines)
                          L"!define PRODUCT_VERSION",
                          L"!define PRODUCT_VERSION",
                          L"!define PRODUCT_NAME \"My App\"",
-                         L"!define PRODUCT_NAME 'My \"App\"'",
+                         L"!define PRODUCT_NAME \"My $\\\"App$\\\"\"", // used inside double quotes
                          L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW LumoraRedraw",
                          L"!include \"a.b.graphics.nsh\"",
                          L"  WriteIniStr \"$INSTDIR\\x.url\" \"InternetShortcut\" \"URL\" \"http://x/\"",

@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "core/Platform.h"
 
 inline std::wstring NativeSourcePath(const std::string& Relative)
@@ -31,6 +37,12 @@ public:
                            (Info ? Info->name() : "x");
         for (auto& C : Name)
             if (C == '/') C = '_';
+        // Builds of other worktrees run the same tests at the same time.
+#ifdef _WIN32
+        Name += "-" + std::to_string(_getpid());
+#else
+        Name += "-" + std::to_string(getpid());
+#endif
         FPath = std::filesystem::temp_directory_path() / Name;
         std::filesystem::remove_all(FPath);
         std::filesystem::create_directories(FPath);

@@ -18,9 +18,57 @@ TEST(NsisQuote, PicksTheQuoteAndContinuesLines)
         {L"A\r\nB", L"\"A$\\r$\\n \\\r\nB\""},
         {L"A\r\n\r\nB", L"\"A$\\r$\\n \\\r\n$\\r$\\n \\\r\nB\""},
         {L"A\nB\rC", L"\"A$\\r$\\n \\\r\nB$\\r$\\n \\\r\nC\""},
-        {L"C:\\dir\\\r\nB", L"\"C:\\dir\\\r\nB\""},
+        // A line of its own ending in a backslash keeps it and its break.
+        {L"C:\\dir\\\r\nB", L"\"C:\\dir\\$\\r$\\n \\\r\nB\""},
+        // "$\" at the end would escape the closing quote.
+        {L"a$\\", L"\"a$$\\\""},
     };
     for (const auto& C : Cases) EXPECT_EQ(NsisQuote(C.In), C.Out) << C.Out.size();
+}
+
+// Values of single-line fields stay on one script line; defines stay one
+// word inside another double-quoted string; comments take no break at all.
+TEST(NsisQuote, OneLineDefineAndCommentForms)
+{
+    struct Case {
+        std::wstring In, Line, Define, Comment;
+    } Cases[] = {
+        {L"plain", L"\"plain\"", L"\"plain\"", L"plain"},
+        {L"say \"hi\"", L"'say \"hi\"'", L"\"say $\\\"hi$\\\"\"", L"say \"hi\""},
+        {L"it's \"x\" `y`", L"\"it's $\\\"x$\\\" `y`\"", L"\"it's $\\\"x$\\\" `y`\"", L"it's \"x\" `y`"},
+        {L"A\r\nB\nC\rD", L"\"A$\\r$\\nB$\\r$\\nC$\\r$\\nD\"", L"\"A$\\r$\\nB$\\r$\\nC$\\r$\\nD\"", L"A B C D"},
+        {L"C:\\dir\\", L"\"C:\\dir\\\"", L"\"C:\\dir\\\"", L"C:\\dir"},
+        // An escape typed in NSIS's own form is kept, not escaped again.
+        {L"$\\\" $$ $INSTDIR", L"'$\\\" $$ $INSTDIR'", L"\"$\\\" $$ $INSTDIR\"", L"$\\\" $$ $INSTDIR"},
+        {L"x$\\\r\ny", L"\"x$$\\$\\r$\\ny\"", L"\"x$$\\$\\r$\\ny\"", L"x$\\ y"},
+        {L"end \\ \r\n", L"\"end \\ $\\r$\\n\"", L"\"end \\ $\\r$\\n\"", L"end"},
+    };
+    for (const auto& C : Cases) {
+        const std::string In = platform::WideToUtf8(C.In);
+        EXPECT_EQ(NsisQuoteLine(C.In), C.Line) << In;
+        EXPECT_EQ(NsisQuoteDefine(C.In), C.Define) << In;
+        EXPECT_EQ(CommentText(C.In), C.Comment) << In;
+    }
+}
+
+// A value whose written form would pass MaxWordLength is cut between whole
+// pieces: never inside an escape or a CR LF, and the quote still closes it.
+TEST(NsisQuote, LongValuesAreCutBetweenWholePieces)
+{
+    const std::wstring Field(MaxFieldLength, L'"');
+    EXPECT_EQ(NsisQuoteDefine(Field).size(), 3u * MaxFieldLength + 2) << "a field at its bound is never cut";
+    for (const std::wstring& Unit : {std::wstring(L"a"), std::wstring(L"\""), std::wstring(L"$\\\""),
+                                      std::wstring(L"\r\n"), std::wstring(L"$$")}) {
+        std::wstring Long;
+        while (Long.size() < 3 * MaxWordLength) Long += Unit;
+        for (const std::wstring& Q : {NsisQuoteLine(Long), NsisQuoteDefine(Long), NsisQuote(Long)}) {
+            EXPECT_LE(Q.size(), MaxWordLength);
+            EXPECT_GT(Q.size(), MaxWordLength - 10);
+            EXPECT_EQ(Q.back(), Q.front());
+            EXPECT_NE(Q.substr(Q.size() - 3, 2), L"$\\") << "the closing quote is escaped";
+        }
+    }
+    EXPECT_EQ(CommentText(std::wstring(2 * MaxWordLength, L'x')).size(), MaxWordLength);
 }
 
 TEST(TextHelpers, ReplaceCutSplitAndSearch)

@@ -2,7 +2,6 @@
 #include "Platform.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>

@@ -32,7 +32,19 @@ std::uint32_t SysColor(int Index);
 // memory running out (a read of a file larger than memory).
 bool ReadFileBytes(const std::wstring& Path, std::string& Bytes);
 bool WriteFileBytes(const std::wstring& Path, const std::string& Bytes);
-bool FileExists(const std::wstring& Path);
+bool FileExists(const std::wstring& Path); // a file, reached through links; not a folder
+// Anything under the name: a file, a folder, or a link, even one that leads
+// nowhere. Free names are chosen by this.
+bool PathExists(const std::wstring& Path);
+// The file a name leads to, through every link: the final path of what the
+// name shows (on Windows without the "\\?\" prefix). A name under which
+// nothing exists is its own final path. False for a link that leads nowhere
+// (its target missing, or a loop).
+bool FinalPath(const std::wstring& Path, std::wstring& Final);
+// A file made new under the name, its bytes flushed to the disk before it is
+// closed, so that a rename after it never gives the name an empty file. Fails
+// when anything has the name; a failure leaves nothing of its own behind.
+bool WriteNewFile(const std::wstring& Path, const std::string& Bytes);
 bool IsReadOnly(const std::wstring& Path); // an existing file that may not be written
 bool RenameFile(const std::wstring& From, const std::wstring& To); // fails when To exists
 // From takes To's name in one rename, an existing To replaced (write-through).
@@ -46,9 +58,11 @@ bool RemoveFile(const std::wstring& Path);
 // or a locked folder would: each operation asks the hook first, with the
 // file read or written or the name a rename or link makes, and fails when
 // the hook answers true; a failing write leaves the first half of its bytes
-// behind, as a disk that fills up does. Whatever the hook throws passes
-// through. An empty hook (the default) fails nothing.
-enum class TFileOp { Read, Write, Rename, Replace, Link };
+// behind, as a disk that fills up does (WriteNewFile removes them, as it
+// removes what any failure leaves). WriteNewFile asks Write, then Flush once
+// all bytes are written: a failing flush fails the write. Whatever the
+// hook throws passes through. An empty hook (the default) fails nothing.
+enum class TFileOp { Read, Write, Rename, Replace, Link, Flush };
 using TFileFault = std::function<bool(TFileOp Op, const std::wstring& Path)>;
 void SetFileFault(TFileFault Hook);
 bool FileFault(TFileOp Op, const std::wstring& Path); // asked by both sides of the seam

@@ -1,10 +1,14 @@
 // POSIX side of the platform seam, for the native build and its tests.
 #include "Platform.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,6 +190,49 @@ bool FileExists(const std::wstring& Path)
 {
     struct stat St{};
     return ::stat(NativePath(Path).c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+bool PathExists(const std::wstring& Path)
+{
+    struct stat St{};
+    return ::lstat(NativePath(Path).c_str(), &St) == 0;
+}
+
+bool FinalPath(const std::wstring& Path, std::wstring& Final)
+{
+    const std::string Native = NativePath(Path);
+    if (const std::unique_ptr<char, decltype(&std::free)> Real(::realpath(Native.c_str(), nullptr), &std::free); Real) {
+        Final = Utf8ToWide(Real.get());
+        return true;
+    }
+    // Nothing found at the end of the name: a name of its own, or a link
+    // whose target is missing; a loop of links leads nowhere either.
+    if (errno == ELOOP) return false;
+    struct stat St{};
+    if (::lstat(Native.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) return false;
+    Final = Path;
+    return true;
+}
+
+bool WriteNewFile(const std::wstring& Path, const std::string& Bytes)
+{
+    const bool Fail = FileFault(TFileOp::Write, Path);
+    // O_EXCL refuses every name taken, a link that leads nowhere too, so the
+    // bytes never go where a link points.
+    const int Fd = ::open(NativePath(Path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Fd < 0) return false;
+    const size_t Size = Fail ? Bytes.size() / 2 : Bytes.size();
+    bool Ok = true;
+    for (size_t Done = 0; Ok && Done < Size;) {
+        const ssize_t N = ::write(Fd, Bytes.data() + Done, Size - Done);
+        if (N < 0 && errno == EINTR) continue;
+        Ok = N > 0;
+        if (Ok) Done += static_cast<size_t>(N);
+    }
+    Ok = Ok && !Fail && !FileFault(TFileOp::Flush, Path) && ::fsync(Fd) == 0;
+    Ok = ::close(Fd) == 0 && Ok;
+    if (!Ok) ::unlink(NativePath(Path).c_str()); // made here, so no one else's
+    return Ok;
 }
 
 // As Wine reads it: no write permission for anyone.

@@ -122,6 +122,75 @@ bool FileExists(const std::wstring& Path)
     return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+namespace {
+// Wine shows a link that leads nowhere to no call, but an exclusive create
+// still finds the name taken; where that create succeeds, nothing was there,
+// and the probe goes with its handle.
+bool NameTaken(const std::wstring& Path)
+{
+    HANDLE H = CreateFileW(Path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (H != INVALID_HANDLE_VALUE) {
+        CloseHandle(H);
+        return false;
+    }
+    const DWORD E = GetLastError();
+    return E == ERROR_FILE_EXISTS || E == ERROR_ALREADY_EXISTS;
+}
+} // namespace
+
+// The attributes are those of a link itself, not of its target.
+bool PathExists(const std::wstring& Path)
+{
+    return GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES || NameTaken(Path);
+}
+
+bool FinalPath(const std::wstring& Path, std::wstring& Final)
+{
+    HANDLE H = CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (H == INVALID_HANDLE_VALUE) {
+        const DWORD E = GetLastError();
+        // A name that shows something but cannot be followed to a file is a
+        // link that leads nowhere; any other refusal is left to the reader or writer.
+        if (E == ERROR_CANT_RESOLVE_FILENAME) return false;
+        if ((E == ERROR_FILE_NOT_FOUND || E == ERROR_PATH_NOT_FOUND) && PathExists(Path)) return false;
+        Final = Path;
+        return true;
+    }
+    std::wstring Buf(MAX_PATH, L'\0');
+    DWORD N = GetFinalPathNameByHandleW(H, Buf.data(), static_cast<DWORD>(Buf.size()), FILE_NAME_NORMALIZED);
+    if (N >= Buf.size()) {
+        Buf.resize(N);
+        N = GetFinalPathNameByHandleW(H, Buf.data(), static_cast<DWORD>(Buf.size()), FILE_NAME_NORMALIZED);
+    }
+    CloseHandle(H);
+    if (N == 0 || N >= Buf.size()) {
+        Final = Path; // the handle names no path: the name as given reaches the file
+        return true;
+    }
+    Buf.resize(N);
+    if (Buf.rfind(L"\\\\?\\UNC\\", 0) == 0) Final = L"\\\\" + Buf.substr(8);
+    else if (Buf.rfind(L"\\\\?\\", 0) == 0) Final = Buf.substr(4);
+    else Final = Buf;
+    return true;
+}
+
+bool WriteNewFile(const std::wstring& Path, const std::string& Bytes)
+{
+    const bool Fail = FileFault(TFileOp::Write, Path);
+    // CREATE_NEW refuses every name taken, so the bytes never go where a link points.
+    HANDLE H = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (H == INVALID_HANDLE_VALUE) return false;
+    const DWORD Size = static_cast<DWORD>(Fail ? Bytes.size() / 2 : Bytes.size());
+    DWORD Written = 0;
+    bool Ok = Size == 0 || (WriteFile(H, Bytes.data(), Size, &Written, nullptr) && Written == Size);
+    Ok = Ok && !Fail && !FileFault(TFileOp::Flush, Path) && FlushFileBuffers(H);
+    Ok = CloseHandle(H) && Ok;
+    if (!Ok) ::DeleteFileW(Path.c_str()); // made here, so no one else's
+    return Ok;
+}
+
 bool IsReadOnly(const std::wstring& Path)
 {
     DWORD A = GetFileAttributesW(Path.c_str());

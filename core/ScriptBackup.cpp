@@ -4,15 +4,28 @@
 
 std::wstring BackupName(const std::wstring& FileName) { return FileName + L".bak"; }
 
+namespace {
+
+// The script a link leads to is the one converted, its backup beside it.
+std::wstring Followed(const std::wstring& FileName)
+{
+    std::wstring Final;
+    return platform::FinalPath(FileName, Final) ? Final : FileName;
+}
+
+} // namespace
+
 TBackupResult BackupCheck(const std::wstring& FileName)
 {
-    if (platform::FileExists(BackupName(FileName))) return TBackupResult::BackupExists;
+    const std::wstring File = Followed(FileName);
+    // A folder or a link under the backup's name is never replaced either.
+    if (platform::PathExists(BackupName(File))) return TBackupResult::BackupExists;
     // A file its owner or a version-control client protects is not replaced.
-    if (platform::IsReadOnly(FileName)) return TBackupResult::ReadOnly;
+    if (platform::IsReadOnly(File)) return TBackupResult::ReadOnly;
     return TBackupResult::Saved;
 }
 
-TScriptBackup::TScriptBackup(std::wstring FileName) : FFileName(std::move(FileName)), FNew(FFileName, L".new") {}
+TScriptBackup::TScriptBackup(std::wstring FileName) : FFileName(Followed(FileName)), FNew(FFileName, L".new") {}
 
 TBackupResult TScriptBackup::Write(const std::string& Bytes)
 {

@@ -1,7 +1,9 @@
 #pragma once
 // Replacing a script by its converted text without ever losing the original:
 // the new text goes to a file beside it first, then the original becomes the
-// ".bak" copy, then the new file takes the script's name.
+// ".bak" copy, then the new file takes the script's name. A script reached
+// through links is the file they lead to: its backup stands beside it, and
+// the links stay links.
 #include <string>
 
 #include "StagedFile.h"

@@ -4,13 +4,17 @@
 
 std::wstring FreeName(const std::wstring& Path, const std::wstring& Suffix)
 {
+    // A folder or a link left by an earlier run takes a name as a file does.
     std::wstring Name = Path + Suffix;
-    for (int N = 1; platform::FileExists(Name); ++N) Name = Path + Suffix + std::to_wstring(N);
+    for (int N = 1; platform::PathExists(Name); ++N) Name = Path + Suffix + std::to_wstring(N);
     return Name;
 }
 
-TStagedFile::TStagedFile(std::wstring Target, std::wstring Suffix) : FTarget(std::move(Target)), FSuffix(std::move(Suffix))
+TStagedFile::TStagedFile(std::wstring Target, std::wstring Suffix) : FSuffix(std::move(Suffix))
 {
+    // The file a link leads to is replaced, beside itself, and the link stays.
+    FFollowed = platform::FinalPath(Target, FTarget);
+    if (!FFollowed) FTarget = std::move(Target);
 }
 
 TStagedFile::~TStagedFile()
@@ -21,10 +25,9 @@ TStagedFile::~TStagedFile()
 
 bool TStagedFile::Write(const std::string& Bytes)
 {
-    if (FState != TState::Empty) return false;
+    if (FState != TState::Empty || !FFollowed) return false;
     FTemp = FreeName(FTarget, FSuffix);
-    if (!platform::WriteFileBytes(FTemp, Bytes)) {
-        platform::RemoveFile(FTemp); // what a full disk let through
+    if (!platform::WriteNewFile(FTemp, Bytes)) {
         FTemp.clear();
         return false;
     }
@@ -41,8 +44,7 @@ bool TStagedFile::Replace(bool Undoable)
         // drive has none, a copy does.
         std::string Old;
         if (!platform::LinkFile(FTarget, FFormer) &&
-            !(platform::ReadFileBytes(FTarget, Old) && platform::WriteFileBytes(FFormer, Old))) {
-            platform::RemoveFile(FFormer);
+            !(platform::ReadFileBytes(FTarget, Old) && platform::WriteNewFile(FFormer, Old))) {
             FFormer.clear();
             return false;
         }

@@ -1,9 +1,12 @@
 #pragma once
 // A file replaced whole or not at all. Write puts the new bytes, complete,
-// into a temporary file beside the target; Replace then gives it the
-// target's name in one rename. An undoable Replace keeps the former file
-// under a second name while the object lives, so that a run can put several
-// files in place together, or put back what it replaced when a later one fails.
+// into a temporary file beside the target, flushed to the disk; Replace then
+// gives it the target's name in one rename. A target reached through links is
+// the file they lead to: it is replaced, beside itself, and the links stay
+// links; a link that leads nowhere is not written through. An undoable
+// Replace keeps the former file under a second name while the object lives,
+// so that a run can put several files in place together, or put back what it
+// replaced when a later one fails.
 #include <string>
 
 class TStagedFile {
@@ -13,9 +16,10 @@ public:
     TStagedFile(const TStagedFile&) = delete;
     TStagedFile& operator=(const TStagedFile&) = delete;
 
-    const std::wstring& Target() const { return FTarget; }
+    const std::wstring& Target() const { return FTarget; } // the file links lead to
     bool Written() const { return FState == TState::Written; }
     // The whole text beside the target; false leaves nothing of it behind.
+    // False for a target that is a link leading nowhere.
     bool Write(const std::string& Bytes);
     // The written text takes the target's name; false leaves the target as it
     // was. A read-only target is not replaced.
@@ -28,7 +32,9 @@ private:
     std::wstring FTarget, FSuffix, FTemp, FFormer;
     TState FState = TState::Empty;
     bool FUndoable = false;
+    bool FFollowed = true; // the target is not a link that leads nowhere
 };
 
-// A name beside Path that no file has: Path + Suffix, else with 1, 2, ... added.
+// A name beside Path that nothing has (no file, folder or link): Path +
+// Suffix, else with 1, 2, ... added.
 std::wstring FreeName(const std::wstring& Path, const std::wstring& Suffix);

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/Platform.h"
+#include "core/StagedFile.h"
 #include "core/TextFile.h"
 
 namespace {
@@ -39,12 +40,9 @@ void MakeRoomFor(const std::wstring& FileName, const std::wstring& Text)
     TTextEncoding Encoding = TTextEncoding::Ansi;
     const std::wstring Old = DecodeText(Bytes, Encoding);
     if (Encoding != TTextEncoding::Ansi) return;
-    const std::wstring Temp = FileName + L".unicode.tmp";
-    if (!platform::WriteFileBytes(Temp, EncodeText(Old, TTextEncoding::Utf16LE)) ||
-        !MoveFileExW(Temp.c_str(), FileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        platform::RemoveFile(Temp);
+    TStagedFile File(FileName, L".unicode.tmp");
+    if (!File.Write(EncodeText(Old, TTextEncoding::Utf16LE)) || !File.Replace())
         throw EIniFileError("Unable to write to " + Narrow(FileName));
-    }
 }
 
 } // namespace

@@ -486,7 +486,9 @@ std::wstring ScriptTooLargeText(const std::wstring& Script);
 // each text stands complete beside its file before either replaces one, and
 // when one cannot be written or put in place, every file is left as it was.
 // Failures are shown in error boxes owned by ParentWnd, naming the file;
-// ScriptFileName receives the script's path on success only.
+// ScriptFileName receives the script's path, as given, on success only. A
+// script reached through links is the file they lead to, written beside
+// itself with its backup and include; a name that is a link leading nowhere is refused.
 // Convert mode: rewrites ScriptFile.FileName, keeping the text as it was as ".bak". A backup
 // that exists already, a read-only script and a script that is no whole text stop it before
 // anything is written.

@@ -3,7 +3,10 @@
 // copy. New-script mode: the script is written under the chosen name. In both
 // the graphics include goes with the script: both texts stand complete beside
 // their files before either takes its name, and a failure anywhere leaves
-// every file as it was, with a message that names the file.
+// every file as it was, with a message that names the file. A script reached
+// through links is the file they lead to: it is rewritten or written, its
+// backup and include stand beside it, and the links stay links; the editor
+// gets back the name it gave.
 #include "UWizard.h"
 
 #include <new>
@@ -34,6 +37,11 @@ std::wstring IncludeFailedText(const std::wstring& Include)
     return L"The graphics include " + Include + L" could not be written. Nothing was changed.";
 }
 
+std::wstring LeadsNowhereText(const std::wstring& File)
+{
+    return L"The script " + File + L" is a link to a file that does not exist. Nothing was changed.";
+}
+
 // The include's file, when it is to be written with the script, is put in
 // place after the script; false when it could not be.
 bool PlaceInclude(const std::unique_ptr<TStagedFile>& Include) { return !Include || Include->Replace(); }
@@ -49,8 +57,13 @@ void SplitScriptName(const std::wstring& File, std::wstring& Folder, std::wstrin
 
 void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName)
 {
-    const std::wstring File = ScriptFile.FileName;
+    const std::wstring Given = ScriptFile.FileName;
+    std::wstring File = Given;
     try {
+        if (!platform::FinalPath(Given, File)) {
+            ShowError(ParentWnd, LeadsNowhereText(Given));
+            return;
+        }
         if (const TBackupResult Check = BackupCheck(File); Check != TBackupResult::Saved) {
             ShowError(ParentWnd, BackupResultText(Check, File));
             return;
@@ -125,7 +138,7 @@ void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName
                                                      L", its text as it was in " + BackupName(File) + L".");
             return;
         }
-        ScriptFileName = File;
+        ScriptFileName = Given;
     } catch (const std::bad_alloc&) {
         // Everything of the run is released on the way here: the box can be shown.
         ShowError(ParentWnd, ScriptTooLargeText(File) + L" Nothing was changed.");
@@ -134,7 +147,13 @@ void ConvertScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName
 
 void WriteNewScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileName)
 {
-    const std::wstring File = Frm.SaveDlg.FileName;
+    const std::wstring Given = Frm.SaveDlg.FileName;
+    // A name that is a link to no file is refused below: writing through it
+    // would make a file where the user did not look, and replacing it would
+    // lose the link.
+    std::wstring File;
+    const bool Followed = platform::FinalPath(Given, File);
+    if (!Followed) File = Given;
     const std::wstring AScriptFile = Frm.RelativeChk.Checked() ? File : std::wstring();
     TStrings Lines;
     Frm.GenerateCode(Lines, File);
@@ -150,6 +169,10 @@ void WriteNewScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileNam
     Carrier.IncludeEncoding = Enc.Include;
     if (!Frm.SaveChk.Checked()) {
         Frm.GenerateGraphicsCode(Carrier, false, Folder, Base, AScriptFile);
+        return;
+    }
+    if (!Followed) {
+        ShowError(ParentWnd, LeadsNowhereText(Given));
         return;
     }
     const std::wstring NotWritten = L"The script " + File + L" could not be written. Nothing was changed.";
@@ -178,5 +201,5 @@ void WriteNewScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileNam
                                                  L" could not be written. The script " + File + L" was written.");
         return;
     }
-    ScriptFileName = File;
+    ScriptFileName = Given;
 }

@@ -1,5 +1,5 @@
 #include "core/ScriptBackup.h"
-#include "TestFiles.h"
+#include "TestLinks.h"
 
 #include <filesystem>
 
@@ -32,8 +32,7 @@ TEST(SaveWithBackup, AFailedWriteLeavesTheScriptAsItWas)
     TTempDir Dir;
     auto F = Dir.File("setup.nsi");
     platform::WriteFileBytes(F, "old\r\n");
-    // A folder where the new text would go makes the write fail.
-    std::filesystem::create_directory(Dir.Path() / "setup.nsi.new");
+    TFileFaults Faults(FailAt(platform::TFileOp::Write, F + L".new"));
     EXPECT_EQ(SaveWithBackup(F, "new\r\n"), TBackupResult::WriteFailed);
     EXPECT_EQ(ReadBytes(F), "old\r\n");
     EXPECT_FALSE(platform::FileExists(BackupName(F)));
@@ -73,6 +72,7 @@ TEST(SaveWithBackup, EachFailingStepLeavesEveryFileAsItWas)
         TBackupResult Result;
     } Cases[] = {
         {platform::TFileOp::Write, F + L".new", TBackupResult::WriteFailed},
+        {platform::TFileOp::Flush, F + L".new", TBackupResult::WriteFailed},
         {platform::TFileOp::Rename, BackupName(F), TBackupResult::BackupFailed},
         {platform::TFileOp::Replace, F, TBackupResult::RenameFailed},
     };
@@ -98,4 +98,70 @@ TEST(SaveWithBackup, UndoPutsTheOriginalBackWithoutABackup)
     EXPECT_EQ(ReadBytes(BackupName(F)), "old\r\n");
     EXPECT_TRUE(Script.Undo());
     EXPECT_EQ(Snapshot(Dir), Before);
+}
+
+// A folder, or a link to nothing, under the backup's name is refused as a file is.
+TEST(SaveWithBackup, ABackupNameTakenByAnythingStopsBeforeAnythingIsWritten)
+{
+    TLinkDir Dir;
+    const auto InFolder = Dir.File("folder.nsi"), InLink = Dir.File("link.nsi");
+    std::filesystem::create_directory(Dir.Path() / "folder.nsi.bak");
+    ASSERT_TRUE(MakeSymlink("absent", BackupName(InLink)));
+    for (const auto& F : {InFolder, InLink}) {
+        platform::WriteFileBytes(F, "old\r\n");
+        EXPECT_EQ(BackupCheck(F), TBackupResult::BackupExists) << platform::WideToUtf8(F);
+        EXPECT_EQ(SaveWithBackup(F, "new\r\n"), TBackupResult::BackupExists) << platform::WideToUtf8(F);
+        EXPECT_EQ(ReadBytes(F), "old\r\n");
+        EXPECT_TRUE(platform::PathExists(BackupName(F)));
+    }
+    EXPECT_FALSE(platform::PathExists(Dir.File("absent")));
+}
+
+// Leftovers of an earlier run under the temporary name, file or folder, are passed over.
+TEST(SaveWithBackup, ALeftoverUnderTheTemporaryNameIsPassedOver)
+{
+    TTempDir Dir;
+    const auto F = Dir.File("setup.nsi");
+    platform::WriteFileBytes(F, "old\r\n");
+    std::filesystem::create_directory(Dir.Path() / "setup.nsi.new");
+    platform::WriteFileBytes(F + L".new1", "leftover");
+    EXPECT_EQ(SaveWithBackup(F, "new\r\n"), TBackupResult::Saved);
+    EXPECT_EQ(ReadBytes(F), "new\r\n");
+    EXPECT_EQ(ReadBytes(BackupName(F)), "old\r\n");
+    EXPECT_EQ(ReadBytes(F + L".new1"), "leftover");
+    EXPECT_TRUE(std::filesystem::is_directory(Dir.Path() / "setup.nsi.new"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 4) << "no temporary file left";
+}
+
+// A script reached through a link: the file it leads to is converted, its
+// backup stands beside it, and the link stays a link showing the new text.
+TEST(SaveWithBackup, AScriptReachedThroughALinkKeepsItsLink)
+{
+    TLinkDir Dir;
+    std::filesystem::create_directories(Dir.Path() / "real");
+    std::filesystem::create_directories(Dir.Path() / "proj");
+    const auto Real = Dir.File("real/setup.nsi"), Link = Dir.File("proj/setup.nsi");
+    platform::WriteFileBytes(Real, "old\r\n");
+    ASSERT_TRUE(MakeSymlink("../real/setup.nsi", Link));
+    EXPECT_EQ(BackupCheck(Link), TBackupResult::Saved);
+    EXPECT_EQ(SaveWithBackup(Link, "new\r\n"), TBackupResult::Saved);
+    EXPECT_EQ(ReadBytes(Real), "new\r\n");
+    EXPECT_EQ(ReadBytes(BackupName(Real)), "old\r\n");
+    EXPECT_TRUE(LeadsTo(Link, Real));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path() / "real"), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path() / "proj"), {}), 1) << "only the link";
+    // A second conversion through the link finds the backup beside the real file.
+    EXPECT_EQ(BackupCheck(Link), TBackupResult::BackupExists);
+    EXPECT_EQ(SaveWithBackup(Link, "newer\r\n"), TBackupResult::BackupExists);
+    EXPECT_EQ(ReadBytes(Real), "new\r\n");
+    // Undone, the original is back in the real file, and the link still leads there.
+    ASSERT_TRUE(std::filesystem::remove(Dir.Path() / "real" / "setup.nsi.bak"));
+    TScriptBackup Script(Link);
+    ASSERT_EQ(Script.Write("newer\r\n"), TBackupResult::Saved);
+    ASSERT_EQ(Script.Replace(), TBackupResult::Saved);
+    EXPECT_EQ(ReadBytes(Real), "newer\r\n");
+    ASSERT_TRUE(Script.Undo());
+    EXPECT_EQ(ReadBytes(Real), "new\r\n");
+    EXPECT_TRUE(LeadsTo(Link, Real));
+    EXPECT_FALSE(platform::PathExists(BackupName(Real)));
 }

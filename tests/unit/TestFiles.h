@@ -30,7 +30,10 @@ inline std::wstring NativeSourcePath(const std::string& Relative)
 
 class TTempDir {
 public:
-    TTempDir()
+    // Purge, when given, empties the folder first, before and after the test,
+    // for what the standard library cannot remove.
+    using TPurge = void (*)(const std::filesystem::path&);
+    explicit TTempDir(TPurge Purge = nullptr) : FPurge(Purge)
     {
         const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string Name = std::string("lumora-") + (Info ? Info->test_suite_name() : "t") + "-" +
@@ -44,15 +47,22 @@ public:
         Name += "-" + std::to_string(getpid());
 #endif
         FPath = std::filesystem::temp_directory_path() / Name;
+        if (FPurge) FPurge(FPath);
         std::filesystem::remove_all(FPath);
         std::filesystem::create_directories(FPath);
     }
-    ~TTempDir() { std::error_code E; std::filesystem::remove_all(FPath, E); }
-    // Full path of a file in the folder, as the seam takes it.
+    ~TTempDir()
+    {
+        if (FPurge) FPurge(FPath);
+        std::error_code E;
+        std::filesystem::remove_all(FPath, E);
+    }
+    // Full path of a file in the folder, as the seam takes it ("/" between
+    // the parts of Name).
     std::wstring File(const std::string& Name) const
     {
 #ifdef _WIN32
-        return (FPath / Name).wstring();
+        return (FPath / Name).make_preferred().wstring();
 #else
         return platform::Utf8ToWide((FPath / Name).string());
 #endif
@@ -60,6 +70,7 @@ public:
     const std::filesystem::path& Path() const { return FPath; }
 
 private:
+    TPurge FPurge;
     std::filesystem::path FPath;
 };
 

@@ -2,10 +2,12 @@
 // under the script's name, the text as it was as ".bak", and nothing written
 // at all when a backup is there already.
 #include "WizardFixture.h"
+#include "TestLinks.h"
 
 #include "core/ScriptBackup.h"
 #include "core/TextFile.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -248,6 +250,9 @@ TEST_F(WizardWindow, AConversionThatFailsAtAnyStepChangesNothing)
     const TFaultCase Cases[] = {
         {"the include's temporary file", Write, Include + L".tmp", IncludeFailed(Include)},
         {"the script's temporary file", Write, File + L".new", BackupResultText(TBackupResult::WriteFailed, File)},
+        {"the script's temporary file flushed", Flush, File + L".new",
+         BackupResultText(TBackupResult::WriteFailed, File)},
+        {"the include's temporary file flushed", Flush, Include + L".tmp", IncludeFailed(Include)},
         {"the script to its backup", Rename, File + L".bak", BackupResultText(TBackupResult::BackupFailed, File)},
         {"the new script into place", Replace, File, BackupResultText(TBackupResult::RenameFailed, File)},
         {"the include into place", Replace, Include, IncludeFailed(Include)},
@@ -295,6 +300,8 @@ TEST_F(WizardWindow, ANewScriptThatFailsAtAnyStepChangesNothing)
     const TFaultCase Cases[] = {
         {"the include's temporary file", Write, Include + L".tmp", IncludeFailed(Include)},
         {"the script's temporary file", Write, File + L".tmp", ScriptFailed},
+        {"the script's temporary file flushed", Flush, File + L".tmp", ScriptFailed},
+        {"the include's temporary file flushed", Flush, Include + L".tmp", IncludeFailed(Include)},
         {"the script into place", Replace, File, ScriptFailed},
         {"the include into place", Replace, Include, IncludeFailed(Include)},
     };
@@ -433,4 +440,131 @@ TEST_F(WizardWindow, ReadOnlyVanishedAndTooLargeScriptsAreNamedAndLeftAlone)
     EXPECT_EQ(Written, L"x");
     EXPECT_EQ(Snapshot(Dir), Before);
     ExpectOneError(*Boxes, L"The script " + Locked + L" is read-only. Nothing was changed.", "new script");
+}
+
+namespace {
+
+std::vector<std::string> Names(const std::filesystem::path& Folder)
+{
+    std::vector<std::string> R;
+    for (const auto& E : std::filesystem::directory_iterator(Folder)) R.push_back(E.path().filename().string());
+    std::sort(R.begin(), R.end());
+    return R;
+}
+
+} // namespace
+
+// A script reached through a link: the file it leads to is converted, its
+// backup and include stand beside it (named after it), the link stays a link
+// showing the new text, and the editor gets back the name it gave.
+TEST_F(WizardWindow, AConversionThroughALinkConvertsTheRealFileAndKeepsTheLink)
+{
+    TLinkDir Dir;
+    Open();
+    const struct {
+        const char *Link, *Real, *Base;
+    } Cases[] = {{"setup.nsi", "setup.nsi", "setup"}, {"other.nsi", "deep.nsi", "deep"}};
+    for (const auto& C : Cases) {
+        const std::string Folder = std::string("c-") + C.Base;
+        std::filesystem::create_directories(Dir.Path() / Folder / "real");
+        std::filesystem::create_directories(Dir.Path() / Folder / "proj");
+        const std::wstring Real = Dir.File(Folder + "/real/" + C.Real), Link = Dir.File(Folder + "/proj/" + C.Link);
+        platform::WriteFileBytes(Real, Basic);
+        ASSERT_TRUE(MakeSymlink(std::string("../real/") + C.Real, Link));
+        UWizard::ScriptFile.FileName = Link;
+        Frm->EditLM_UIDConvert.SetText(L"{Basic}");
+        Boxes->Boxes.clear();
+        std::wstring Result;
+        ConvertScript(nullptr, *Frm, Result);
+        EXPECT_EQ(Result, Link) << C.Link;
+        EXPECT_TRUE(Boxes->Boxes.empty()) << C.Link;
+        EXPECT_EQ(ReadBytes(Real + L".bak"), Basic) << C.Link;
+        const std::string Converted = ReadBytes(Real);
+        EXPECT_NE(Converted.find(std::string("!include \"") + C.Base + ".graphics.nsh\""), std::string::npos) << Converted;
+        EXPECT_NE(ReadBytes(Dir.File(Folder + "/real/" + C.Base + ".graphics.nsh")).find("{Basic}"), std::string::npos);
+        EXPECT_TRUE(LeadsTo(Link, Real)) << C.Link;
+        EXPECT_EQ(ReadBytes(Link), Converted);
+        EXPECT_EQ(Names(Dir.Path() / Folder / "proj"), std::vector<std::string>{C.Link}) << "only the link";
+        EXPECT_EQ(Names(Dir.Path() / Folder / "real"),
+                  (std::vector<std::string>{std::string(C.Base) + ".graphics.nsh", C.Real, std::string(C.Real) + ".bak"}));
+    }
+}
+
+// A new script saved under a name that is a link replaces the file the link
+// leads to and keeps the link; a link that leads nowhere is refused, and
+// nothing appears where it points.
+TEST_F(WizardWindow, ANewScriptThroughALinkWritesTheRealFileAndKeepsTheLink)
+{
+    TLinkDir Dir;
+    std::filesystem::create_directories(Dir.Path() / "real");
+    std::filesystem::create_directories(Dir.Path() / "proj");
+    const std::wstring Real = Dir.File("real/mine.nsi"), Link = Dir.File("proj/mine.nsi");
+    platform::WriteFileBytes(Real, "; hand-written\r\n");
+    ASSERT_TRUE(MakeSymlink("../real/mine.nsi", Link));
+    Open();
+    Frm->NombreEdt.SetText(L"Mine");
+    Frm->EditLM_UID.SetText(L"{Mine}");
+    Frm->SaveDlg.FileName = Link;
+    Frm->SaveChk.SetChecked(true);
+    std::wstring Written;
+    WriteNewScript(nullptr, *Frm, Written);
+    EXPECT_EQ(Written, Link);
+    EXPECT_TRUE(Boxes->Boxes.empty());
+    EXPECT_NE(ReadBytes(Real).find("!include \"mine.graphics.nsh\""), std::string::npos);
+    EXPECT_NE(ReadBytes(Dir.File("real/mine.graphics.nsh")).find("{Mine}"), std::string::npos);
+    EXPECT_TRUE(LeadsTo(Link, Real));
+    EXPECT_EQ(Names(Dir.Path() / "proj"), std::vector<std::string>{"mine.nsi"});
+    EXPECT_EQ(Names(Dir.Path() / "real"), (std::vector<std::string>{"mine.graphics.nsh", "mine.nsi"}));
+
+    const std::wstring Dangling = Dir.File("proj/new.nsi");
+    ASSERT_TRUE(MakeSymlink("../real/absent.nsi", Dangling));
+    Frm->SaveDlg.FileName = Dangling;
+    Written = L"x";
+    WriteNewScript(nullptr, *Frm, Written);
+    EXPECT_EQ(Written, L"x");
+    ExpectOneError(*Boxes, L"The script " + Dangling + L" is a link to a file that does not exist. Nothing was changed.",
+                   "new script");
+    EXPECT_EQ(Names(Dir.Path() / "real"), (std::vector<std::string>{"mine.graphics.nsh", "mine.nsi"}));
+    EXPECT_TRUE(platform::PathExists(Dangling)) << "the link stays";
+}
+
+// Folders left under every temporary name by earlier runs are passed over
+// and left as they are: both runs go through.
+TEST_F(WizardWindow, LeftoverFoldersUnderTemporaryNamesArePassedOver)
+{
+    TTempDir Dir;
+    const std::wstring Script = Dir.File("setup.nsi"), Mine = Dir.File("mine.nsi");
+    platform::WriteFileBytes(Script, Basic);
+    platform::WriteFileBytes(Mine, "; hand-written\r\n");
+    platform::WriteFileBytes(Dir.File("mine.graphics.nsh"), "; the include as it was\r\n");
+    const char* Leftovers[] = {"setup.nsi.new", "setup.nsi.tmp",         "setup.nsi.old",
+                               "setup.graphics.nsh.tmp", "setup.graphics.nsh.old", "mine.nsi.tmp",
+                               "mine.nsi.old", "mine.graphics.nsh.tmp", "mine.graphics.nsh.old"};
+    for (const char* L : Leftovers) std::filesystem::create_directory(Dir.Path() / L);
+    Open();
+    UWizard::ScriptFile.FileName = Script;
+    Frm->EditLM_UIDConvert.SetText(L"{Basic}");
+    std::wstring Result;
+    ConvertScript(nullptr, *Frm, Result);
+    EXPECT_EQ(Result, Script);
+    EXPECT_EQ(ReadBytes(Script + L".bak"), Basic);
+    EXPECT_NE(ReadBytes(Dir.File("setup.graphics.nsh")).find("{Basic}"), std::string::npos);
+
+    Frm->NombreEdt.SetText(L"Mine");
+    Frm->EditLM_UID.SetText(L"{Mine}");
+    Frm->SaveDlg.FileName = Mine;
+    Frm->SaveChk.SetChecked(true);
+    Boxes->Answers = {IDYES}; // replace the include
+    std::wstring Written;
+    WriteNewScript(nullptr, *Frm, Written);
+    EXPECT_EQ(Written, Mine);
+    EXPECT_NE(ReadBytes(Mine).find("Name \"${PRODUCT_NAME}\""), std::string::npos);
+    EXPECT_NE(ReadBytes(Dir.File("mine.graphics.nsh")).find("{Mine}"), std::string::npos);
+    for (const auto& B : Boxes->Boxes) EXPECT_NE(B.Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR)) << B.Text;
+    std::vector<std::string> Files;
+    for (const auto& [Name, Bytes] : Snapshot(Dir)) Files.push_back(Name);
+    EXPECT_EQ(Files, (std::vector<std::string>{"mine.graphics.nsh", "mine.nsi", "setup.graphics.nsh", "setup.nsi",
+                                               "setup.nsi.bak"}))
+        << "no temporary file left";
+    for (const char* L : Leftovers) EXPECT_TRUE(std::filesystem::is_directory(Dir.Path() / L)) << L;
 }

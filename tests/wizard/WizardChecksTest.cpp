@@ -3,6 +3,7 @@
 #include "WizardFixture.h"
 
 #include "MetafileFixtures.h"
+#include "TestLinks.h"
 
 #include <functional>
 
@@ -229,17 +230,15 @@ TEST_F(WizardWindow, WithoutNsisLanguageFilesTheOptionsPageCannotBeLeft)
 
 TEST(WizardFiles, ExistenceFollowsLinksAndRefusesFolders)
 {
-    TTempDir Dir;
+    TLinkDir Dir;
     const std::wstring File = Dir.File("License.txt"), Link = Dir.File("link.txt"), Dangling = Dir.File("gone.txt");
     platform::WriteFileBytes(File, "x");
     EXPECT_TRUE(NamesFile(File));
     EXPECT_FALSE(NamesFile(Dir.File("")));
     EXPECT_FALSE(NamesFile(L""));
     EXPECT_FALSE(NamesFile(Dir.File("missing.txt")));
-    if (!CreateSymbolicLinkW(Link.c_str(), File.c_str(), 0) ||
-        !CreateSymbolicLinkW(Dangling.c_str(), Dir.File("nothing.txt").c_str(), 0) ||
-        GetFileAttributesW(Link.c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "no symbolic links that resolve here";
+    ASSERT_TRUE(MakeSymlink("License.txt", Link));
+    ASSERT_TRUE(MakeSymlink("nothing.txt", Dangling));
     EXPECT_TRUE(NamesFile(Link));
     EXPECT_FALSE(NamesFile(Dangling)) << "a link counts by its target";
 }

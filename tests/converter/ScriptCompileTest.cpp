@@ -634,6 +634,25 @@ TEST_P(ConvertFixture, ConvertsCompilesAndKeepsWhatMakensisReports)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ConvertFixture, testing::ValuesIn(CompileCases()), CaseName);
 
+namespace {
+
+// Converts Script where it stands, with its include; gives the identifier.
+std::wstring ConvertInPlace(const fs::path& Script)
+{
+    TScriptLines Lines;
+    EXPECT_TRUE(Lines.LoadFromFile(Wide(Script)));
+    TAnalyzer A;
+    TResultCode R = TResultCode::OK;
+    const std::wstring Uid = A.GenerateLMUID(Lines);
+    A.IsConvert = true;
+    A.Analyze(Lines, R);
+    A.UpdateFile(Wide(Script), Lines, R);
+    SaveConverted(Script, Lines, A);
+    return Uid;
+}
+
+} // namespace
+
 // A product name with double quotes reaches the include through the
 // identifier: the converted script still compiles.
 TEST(ConvertAndCompileQuotes, AProductNameWithDoubleQuotesCompilesAfterConversion)
@@ -647,15 +666,7 @@ TEST(ConvertAndCompileQuotes, AProductNameWithDoubleQuotesCompilesAfterConversio
     ASSERT_TRUE(platform::WriteFileBytes(Wide(Script), EncodeText(JoinLines(Source), TTextEncoding::Ansi)));
     ASSERT_EQ(Compile(Dir.Path(), "Basic.nsi").Rc, 0);
 
-    TScriptLines Lines;
-    ASSERT_TRUE(Lines.LoadFromFile(Wide(Script)));
-    TAnalyzer A;
-    TResultCode R = TResultCode::OK;
-    A.GenerateLMUID(Lines);
-    A.IsConvert = true;
-    A.Analyze(Lines, R);
-    A.UpdateFile(Wide(Script), Lines, R);
-    SaveConverted(Script, Lines, A);
+    ConvertInPlace(Script);
     const TBuild After = Compile(Dir.Path(), "Basic.nsi");
     ASSERT_EQ(After.Rc, 0) << After.Log;
     EXPECT_NE(After.Log.find("uid={The \"Best\" AppThe \"Best\" App-"), std::string::npos) << After.Log;
@@ -678,15 +689,7 @@ TEST(ConvertAndCompileQuotes, LongProductDefinesCompileAfterConversion)
     ASSERT_TRUE(platform::WriteFileBytes(Wide(Script), EncodeText(JoinLines(Source), TTextEncoding::Ansi)));
     ASSERT_EQ(Compile(Dir.Path(), "Basic.nsi").Rc, 0);
 
-    TScriptLines Lines;
-    ASSERT_TRUE(Lines.LoadFromFile(Wide(Script)));
-    TAnalyzer A;
-    TResultCode R = TResultCode::OK;
-    ASSERT_GT(A.GenerateLMUID(Lines).size(), 16382u);
-    A.IsConvert = true;
-    A.Analyze(Lines, R);
-    A.UpdateFile(Wide(Script), Lines, R);
-    SaveConverted(Script, Lines, A);
+    ASSERT_GT(ConvertInPlace(Script).size(), 16382u);
     const TBuild After = Compile(Dir.Path(), "Basic.nsi");
     ASSERT_EQ(After.Rc, 0) << After.Log.substr(After.Log.size() > 3000 ? After.Log.size() - 3000 : 0);
 }

@@ -40,14 +40,6 @@ std::wstring SystemErrorText(DWORD Code)
     return Text;
 }
 
-struct TInternetHandle {
-    HINTERNET H = nullptr;
-    ~TInternetHandle()
-    {
-        if (H) InternetCloseHandle(H);
-    }
-};
-
 struct TFileHandle {
     HANDLE H = INVALID_HANDLE_VALUE;
     ~TFileHandle()
@@ -495,18 +487,21 @@ private:
         Slot = H;
         return H != nullptr;
     }
+    static void Drop(std::atomic<HINTERNET>& Slot)
+    {
+        if (HINTERNET H = Slot.exchange(nullptr)) InternetCloseHandle(H);
+    }
     void Close(std::atomic<HINTERNET>& Slot)
     {
         std::lock_guard<std::mutex> G(FLock);
-        if (HINTERNET H = Slot.exchange(nullptr)) InternetCloseHandle(H);
+        Drop(Slot);
     }
     static VOID CALLBACK Expire(PVOID Self, BOOLEAN)
     {
         auto* T = static_cast<TTransfer*>(Self);
         std::lock_guard<std::mutex> G(T->FLock);
         T->FExpired = true;
-        for (std::atomic<HINTERNET>* Slot : {&T->FRequest, &T->FConnect, &T->FNet})
-            if (HINTERNET H = Slot->exchange(nullptr)) InternetCloseHandle(H);
+        for (std::atomic<HINTERNET>* Slot : {&T->FRequest, &T->FConnect, &T->FNet}) Drop(*Slot);
     }
 
     const ULONGLONG FStart;

@@ -115,13 +115,10 @@ bool TWizardFrm::ValidatePage()
     // The fields take no more by typing or pasting, but a program can set
     // any text: the page says which field is too long rather than writing it.
     for (const auto& F : TypedFields())
-        if (F.Page == CurrentPage() && F.Field->Text().size() > static_cast<size_t>(MaxFieldLength)) {
-            WarningDlg(L"The " + std::wstring(F.Name) + L" is too long: a field holds at most " +
-                           std::to_wstring(MaxFieldLength) + L" characters.",
-                       WarnFlags);
-            F.Field->SetFocus();
-            return false;
-        }
+        if (F.Page == CurrentPage() && F.Field->Text().size() > static_cast<size_t>(MaxFieldLength))
+            return WarnAndAbort(L"The " + std::wstring(F.Name) + L" is too long: a field holds at most " +
+                                    std::to_wstring(MaxFieldLength) + L" characters.",
+                                F.Field);
     switch (CurrentPage()) {
     case pgConvertType:
         if (ScriptFile.ConvertMode == enNone) return WarnAndAbort(L"Please select one option to continue!", nullptr);

@@ -27,10 +27,11 @@ bool IsSurrogatePair(const std::wstring& S, size_t I)
 }
 
 // The value is NSIS text ("$INSTDIR" stays a variable), so "$$" and "$\X" are
-// kept whole; a "$\" at the end or before a line break would escape what
-// follows it, the closing quote too: its dollar is doubled. A value whose
-// quoted form would pass MaxWordLength is cut there, between whole pieces.
-std::wstring QuoteValue(const std::wstring& S, TQuoteForm Form)
+// kept whole, X a whole character; a "$\" at the end or before a line break
+// would escape what follows it, the closing quote too: its dollar is doubled.
+// A value whose quoted form would pass MaxWordLength is cut there, between
+// whole pieces. Dropped tells whether a final backslash had to go.
+std::wstring QuoteValue(const std::wstring& S, TQuoteForm Form, bool* Dropped = nullptr)
 {
     wchar_t Q = L'"';
     bool EscapeDouble = Form == TQuoteForm::InQuotes;
@@ -51,7 +52,7 @@ std::wstring QuoteValue(const std::wstring& S, TQuoteForm Form)
         } else if (S[I] == L'$' && I + 1 < S.size() && S[I + 1] == L'$') {
             Used = 2;
         } else if (S[I] == L'$' && I + 1 < S.size() && S[I + 1] == L'\\') {
-            if (I + 2 < S.size() && !IsBreakChar(S[I + 2])) Used = 3;
+            if (I + 2 < S.size() && !IsBreakChar(S[I + 2])) Used = IsSurrogatePair(S, I + 2) ? 4 : 3;
             else Unit = L"$$";
         } else if (S[I] == L'"' && EscapeDouble) {
             Unit = L"$\\\"";
@@ -64,6 +65,12 @@ std::wstring QuoteValue(const std::wstring& S, TQuoteForm Form)
         else R.append(S, I, Used);
         I += Used;
     }
+    // makensis reads "$\" before the closing quote as an escaped quote, also
+    // after another dollar ("$$\"): no quoted form can end so. Its backslash
+    // goes; the string then ends in a dollar that stays one ("$$").
+    const bool Drop = R.size() > 2 && R[R.size() - 2] == L'$' && R.back() == L'\\';
+    if (Drop) R.pop_back();
+    if (Dropped) *Dropped = Drop;
     return R + Q;
 }
 
@@ -74,6 +81,13 @@ std::wstring NsisQuote(const std::wstring& S) { return QuoteValue(S, TQuoteForm:
 std::wstring NsisQuoteLine(const std::wstring& S) { return QuoteValue(S, TQuoteForm::OneLine); }
 
 std::wstring NsisQuoteDefine(const std::wstring& S) { return QuoteValue(S, TQuoteForm::InQuotes); }
+
+bool EndsInDollarBackslash(const std::wstring& S)
+{
+    bool Dropped = false;
+    QuoteValue(S, TQuoteForm::OneLine, &Dropped);
+    return Dropped;
+}
 
 std::wstring CommentText(const std::wstring& S)
 {

@@ -20,7 +20,9 @@ inline constexpr int MaxFieldLength = 1024;
 inline constexpr std::size_t MaxWordLength = 8000;
 
 // The NSIS string literal of S: double, single or back quotes, lines
-// continued with "$\r$\n \" (for texts typed on several lines).
+// continued with "$\r$\n \" (for texts typed on several lines). It never
+// ends in "$\" before the closing quote, and a cut keeps every "$$", "$\X"
+// and surrogate pair whole.
 std::wstring NsisQuote(const std::wstring& S);
 // NsisQuote on one script line: each line break is written "$\r$\n".
 std::wstring NsisQuoteLine(const std::wstring& S);
@@ -28,6 +30,10 @@ std::wstring NsisQuoteLine(const std::wstring& S);
 // used inside another double-quoted string ("$\"${X}$\""): every double
 // quote is written "$\"", each line break "$\r$\n".
 std::wstring NsisQuoteDefine(const std::wstring& S);
+// True when S, as NSIS text, ends in "$\" with nothing after it to escape
+// ("a$\", "a$$\"): no quoted form closes after that, so the quoting above
+// drops the final backslash. A page refuses such a text.
+bool EndsInDollarBackslash(const std::wstring& S);
 // S for a comment line: each line break becomes one blank, and it ends in
 // no backslash or blank; cut at MaxWordLength.
 std::wstring CommentText(const std::wstring& S);

@@ -181,6 +181,12 @@ const TTypedValue TypedTexts[] = {
     {"TrailingBackslash", L"Lumo Demo\\", L"Lumo Demo\\"},
     {"EscapedQuote", L"Lumo $\\\"Demo$\\\"", L"Lumo \"Demo\""},
     {"ConfigParameter", L"/config \"$INSTDIR\\my file.ini\"", L"/config \"$INSTDIR\\my file.ini\""},
+    // "$\" right before the closing quote would escape it: the final
+    // backslash goes, the dollar stays a dollar.
+    {"DollarBackslashEnd", L"C:\\Tools\\run$\\", L"C:\\Tools\\run$$"},
+    {"HiddenShareRoot", L"\\\\server\\software$$\\", L"\\\\server\\software$$"},
+    {"TextDollarBackslashEnd", L"ends in $\\", L"ends in $$"},
+    {"QuoteDollarDollarBackslash", L"x\"$$\\", L"x\"$$"},
 };
 
 // The text fields of a new project: in the script (TScriptGen) and in the
@@ -238,7 +244,7 @@ using TSetter = std::function<void(TScriptGen&, TProject&, TGraphicsSettings&)>;
 
 // Writes a project with every page in use, changed by Set, with its own
 // graphics include, compiles it and gives makensis's -V4 output.
-std::string CompileTyped(const fs::path& Dir, const TSetter& Set)
+std::string CompileTyped(const fs::path& Dir, const TSetter& Set, TStrings* Written = nullptr)
 {
     const TCase C{"Typed", true, true, true, true, true, false, false, true};
     TProject P;
@@ -250,7 +256,12 @@ std::string CompileTyped(const fs::path& Dir, const TSetter& Set)
     TStrings Lines;
     Gen.Generate(Lines, W(Dir / "setup.nsi"));
     EXPECT_TRUE(SaveTextFile(W(Dir / "setup.nsi"), Lines, TTextEncoding::Utf8));
-    EXPECT_TRUE(SaveTextFile(W(Dir / "setup.graphics.nsh"), GraphicsCodeLines(S), TTextEncoding::Utf8));
+    const TStrings Graphics = GraphicsCodeLines(S);
+    EXPECT_TRUE(SaveTextFile(W(Dir / "setup.graphics.nsh"), Graphics, TTextEncoding::Utf8));
+    if (Written) {
+        *Written = Lines;
+        Written->insert(Written->end(), Graphics.begin(), Graphics.end());
+    }
     const fs::path Log = Dir / "makensis.log";
     const int Rc = Shell("NSISDIR='" LUMORA_NSISDIR "' /usr/bin/makensis -V4 -DMUI_VERBOSE=4 '" + (Dir / "setup.nsi").string() + "'", Log);
     const std::string Out = ReadLog(Log);
@@ -347,6 +358,44 @@ TEST(TypedValuesAtTheBound, LongerValuesAreCutAndCompile)
         G.LMP_UID = S.LMP_UID = L"{" + Long + L"-" + LongQuotes + L"}";
         S.TextColor = LongQuotes;
     });
+}
+
+// Values cut at the bound where a piece does not fit whole: the cut keeps
+// "$$", "$\X" with its whole character, and CR LF together, and never leaves
+// "$\" before the closing quote. Every field at once, each value compiles.
+TEST(TypedValuesAtTheBound, CutValuesCompileWhole)
+{
+    UseBuiltInLanguage();
+    const std::wstring A(MaxWordLength - 5, L'a');
+    const struct {
+        const char* Name;
+        std::wstring Value;
+    } Cases[] = {
+        {"DollarDollarBackslash", A + L"$$\\xyz"},
+        {"DollarBackslashEmoji", A + L"$\\\xD83D\xDE00"},
+        {"EmojiAfterDollarBackslash", A.substr(1) + L"$\\\xD83D\xDE00" L"b"},
+        {"CrLf", A + L"\r\nb"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTempDir Dir;
+        TStrings Written;
+        CompileTyped(
+            Dir.Path(),
+            [&](TScriptGen& G, TProject& P, TGraphicsSettings& S) {
+                for (const auto& F : TypedFields) F.Set(G, P, S, C.Value);
+            },
+            &Written);
+        for (const auto& Line : Written)
+            for (size_t I = 0; I < Line.size(); ++I) {
+                const bool High = Line[I] >= 0xD800 && Line[I] <= 0xDBFF;
+                const bool Low = Line[I] >= 0xDC00 && Line[I] <= 0xDFFF;
+                ASSERT_FALSE(High && (I + 1 == Line.size() || Line[I + 1] < 0xDC00 || Line[I + 1] > 0xDFFF))
+                    << "a lone high surrogate at " << I;
+                ASSERT_FALSE(Low && (I == 0 || Line[I - 1] < 0xD800 || Line[I - 1] > 0xDBFF))
+                    << "a lone low surrogate at " << I;
+            }
+    }
 }
 
 // The installer of a written script installs its files silently under Wine

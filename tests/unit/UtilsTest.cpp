@@ -20,8 +20,9 @@ TEST(NsisQuote, PicksTheQuoteAndContinuesLines)
         {L"A\nB\rC", L"\"A$\\r$\\n \\\r\nB$\\r$\\n \\\r\nC\""},
         // A line of its own ending in a backslash keeps it and its break.
         {L"C:\\dir\\\r\nB", L"\"C:\\dir\\$\\r$\\n \\\r\nB\""},
-        // "$\" at the end would escape the closing quote.
-        {L"a$\\", L"\"a$$\\\""},
+        // "$\" at the end would escape the closing quote: the backslash goes.
+        {L"a$\\", L"\"a$$\""},
+        {L"A\r\nB$\\", L"\"A$\\r$\\n \\\r\nB$$\""},
     };
     for (const auto& C : Cases) EXPECT_EQ(NsisQuote(C.In), C.Out) << C.Out.size();
 }
@@ -48,6 +49,65 @@ TEST(NsisQuote, OneLineDefineAndCommentForms)
         EXPECT_EQ(NsisQuoteLine(C.In), C.Line) << In;
         EXPECT_EQ(NsisQuoteDefine(C.In), C.Define) << In;
         EXPECT_EQ(CommentText(C.In), C.Comment) << In;
+    }
+}
+
+// makensis reads "$\" right before the closing quote as an escaped quote, also
+// after another dollar: a value that would be written so loses its final
+// backslash, and the dollar before it stays a dollar.
+TEST(NsisQuote, NoFormEndsInDollarBackslash)
+{
+    struct Case {
+        std::wstring In, Line, Define;
+        bool Ends;
+    } Cases[] = {
+        {L"C:\\Tools\\run$\\", L"\"C:\\Tools\\run$$\"", L"\"C:\\Tools\\run$$\"", true},
+        {L"\\\\server\\software$$\\", L"\"\\\\server\\software$$\"", L"\"\\\\server\\software$$\"", true},
+        {L"ends in $\\", L"\"ends in $$\"", L"\"ends in $$\"", true},
+        {L"x\"$$\\", L"'x\"$$'", L"\"x$\\\"$$\"", true},
+        {L"it's \"x\" $$\\", L"`it's \"x\" $$`", L"\"it's $\\\"x$\\\" $$\"", true},
+        {L"a$\\$\\", L"\"a$\\$\"", L"\"a$\\$\"", true},
+        // Endings that close as they are.
+        {L"C:\\dir\\", L"\"C:\\dir\\\"", L"\"C:\\dir\\\"", false},
+        {L"a$\\\\", L"\"a$\\\\\"", L"\"a$\\\\\"", false},
+        {L"a$$", L"\"a$$\"", L"\"a$$\"", false},
+        {L"x$\\\r\ny", L"\"x$$\\$\\r$\\ny\"", L"\"x$$\\$\\r$\\ny\"", false},
+    };
+    for (const auto& C : Cases) {
+        const std::string In = platform::WideToUtf8(C.In);
+        EXPECT_EQ(NsisQuoteLine(C.In), C.Line) << In;
+        EXPECT_EQ(NsisQuoteDefine(C.In), C.Define) << In;
+        if (C.In.find(L'\n') == std::wstring::npos) EXPECT_EQ(NsisQuote(C.In), C.Line) << In;
+        EXPECT_EQ(EndsInDollarBackslash(C.In), C.Ends) << In;
+    }
+}
+
+// Cut at the bound: the piece that does not fit goes whole, and what is left
+// neither ends in "$\" nor in half a surrogate pair.
+TEST(NsisQuote, TheCutLeavesNoEscapedQuoteNorHalfACharacter)
+{
+    const std::wstring A(MaxWordLength - 5, L'a'); // the opening quote and these leave four places
+    const std::wstring Emoji = L"\xD83D\xDE00";
+    struct Case {
+        const char* Name;
+        std::wstring In, Line;
+    } Cases[] = {
+        {"DollarDollarBackslash", A + L"$$\\xyz", L"\"" + A + L"$$\""},
+        {"DollarBackslashEmoji", A + L"$\\" + Emoji, L"\"" + A + L"\""},
+        {"EmojiAfterDollarBackslash", A.substr(1) + L"$\\" + Emoji + L"b", L"\"" + A.substr(1) + L"$\\" + Emoji + L"\""},
+        {"EmojiAtTheEdge", A + L"aa" + Emoji, L"\"" + A + L"aa\""},
+        {"CrLf", A + L"\r\nb", L"\"" + A + L"\""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(NsisQuoteLine(C.In), C.Line);
+        for (const std::wstring& Q : {NsisQuoteLine(C.In), NsisQuoteDefine(C.In), NsisQuote(C.In)}) {
+            ASSERT_GE(Q.size(), 3u);
+            EXPECT_LE(Q.size(), MaxWordLength);
+            EXPECT_NE(Q.substr(Q.size() - 3, 2), L"$\\") << "the closing quote is escaped";
+            const wchar_t Last = Q[Q.size() - 2];
+            EXPECT_FALSE(Last >= 0xD800 && Last <= 0xDBFF) << "a lone high surrogate";
+        }
     }
 }
 

@@ -10,6 +10,7 @@ TInputQueryFrm::TInputQueryFrm()
     SetDialogFont(Font);
     FontChanged();
     Label1.WordWrap = false;
+    Edit1.SetMaxLength(MaxFieldLength); // a section name, written into the script
     // Tab order Edit1, Button1, Button2, Label1: the label's accelerator then reaches Edit1, the next tab stop.
     Layout({
         {&Edit1, nullptr, {16, 24, 233, 21}},

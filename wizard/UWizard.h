@@ -93,11 +93,14 @@ public:
     // False when the page must not be left; the message was shown then.
     bool ValidatePage();
     // A text field that the script or the graphics include takes as typed:
-    // its page and the name a text past MaxFieldLength is reported by.
+    // its page and the name a text past MaxFieldLength is reported by. A
+    // Text (not a path) that ends in "$\" is refused: no quoted form closes
+    // after it, and its final backslash is not the writers' to drop.
     struct TTypedField {
         TControl* Field;
         int Page;
         const wchar_t* Name;
+        bool Text = false;
     };
     std::vector<TTypedField> TypedFields();
 

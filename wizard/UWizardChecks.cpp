@@ -18,6 +18,12 @@ const std::wstring BackgroundSize = L"Picture dimensions should be 690px (width)
 const std::wstring ButtonsFormat = L"Required format: .bmp file (83 x 104 px) with 4 image states - normal, "
                                    L"focused, pressed, disabled, each state is 83 x 26 px.";
 
+std::wstring EndsInEscapeMessage(const std::wstring& Name)
+{
+    return L"The " + Name + L" cannot end in $\\: NSIS would read it as an escaped quote, and the script would not "
+                            L"compile.";
+}
+
 } // namespace
 
 std::wstring ExpandNsisDir(const std::wstring& Path)
@@ -84,18 +90,18 @@ bool TWizardFrm::CheckPicture(TEdit& Field, int Width, int Height, const std::ws
 std::vector<TWizardFrm::TTypedField> TWizardFrm::TypedFields()
 {
     return {
-        {&NombreEdt, pgAppInfo, L"application name"},
-        {&VersionEdt, pgAppInfo, L"application version"},
-        {&PublisherEdt, pgAppInfo, L"publisher"},
-        {&WebEdt, pgAppInfo, L"web site"},
+        {&NombreEdt, pgAppInfo, L"application name", true},
+        {&VersionEdt, pgAppInfo, L"application version", true},
+        {&PublisherEdt, pgAppInfo, L"publisher", true},
+        {&WebEdt, pgAppInfo, L"web site", true},
         {&InstIconEdt, pgInstOptions, L"setup icon"},
         {&ExeEdt, pgInstOptions, L"setup file name"},
         {&DirEdt, pgDirectorio, L"default directory"},
         {&LicFileEdt, pgDirectorio, L"license file"},
         {&ComentGrp, pgArchivos, L"section description"},
-        {&GrupoEdt, pgMenuInicio, L"start menu folder"},
+        {&GrupoEdt, pgMenuInicio, L"start menu folder", true},
         {&ProgramaEdt, pgPostExec, L"program to run"},
-        {&ParamsEdt, pgPostExec, L"program parameters"},
+        {&ParamsEdt, pgPostExec, L"program parameters", true},
         {&LeameEdt, pgPostExec, L"readme file"},
         {&UninstIconEdt, pgUninstOptions, L"uninstaller icon"},
         {&EditSplashBitmap, pgUninstOptions, L"splash picture"},
@@ -119,6 +125,21 @@ bool TWizardFrm::ValidatePage()
             return WarnAndAbort(L"The " + std::wstring(F.Name) + L" is too long: a field holds at most " +
                                     std::to_wstring(MaxFieldLength) + L" characters.",
                                 F.Field);
+    for (const auto& F : TypedFields())
+        if (F.Text && F.Page == CurrentPage() && EndsInDollarBackslash(F.Field->Text()))
+            return WarnAndAbort(EndsInEscapeMessage(F.Name), F.Field);
+    if (CurrentPage() == pgArchivos) {
+        // Every section, not only the one shown: its name and its description.
+        const TGroupList Sections = Groups();
+        for (size_t I = 0; I < Sections.size(); ++I) {
+            const bool Name = EndsInDollarBackslash(Sections[I].Name);
+            if (!Name && !(Sections[I].Section && EndsInDollarBackslash(Sections[I].Section->Comment))) continue;
+            GrupoLst.SetSelected(static_cast<int>(I));
+            GrupoLstClick(&GrupoLst);
+            return Name ? WarnAndAbort(EndsInEscapeMessage(L"section name"), &GrupoLst)
+                        : WarnAndAbort(EndsInEscapeMessage(L"section description"), &ComentGrp);
+        }
+    }
     switch (CurrentPage()) {
     case pgConvertType:
         if (ScriptFile.ConvertMode == enNone) return WarnAndAbort(L"Please select one option to continue!", nullptr);

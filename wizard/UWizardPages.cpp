@@ -27,6 +27,18 @@ bool EndsWithExeIgnoringCase(const std::wstring& Path)
     return true;
 }
 
+// "$PROGRAMFILES\" and the name, cut to what the field holds with every
+// character whole: the page never refuses a default it made itself.
+std::wstring DefaultInstallDir(const std::wstring& Name)
+{
+    std::wstring Dir = L"$PROGRAMFILES\\" + Name;
+    size_t N = static_cast<size_t>(MaxFieldLength);
+    if (Dir.size() <= N) return Dir;
+    if (Dir[N - 1] >= 0xD800 && Dir[N - 1] <= 0xDBFF) --N;
+    Dir.resize(N);
+    return Dir;
+}
+
 // Item 0 alone, not the whole list read back.
 std::wstring FirstItem(const TComboBox& Box)
 {
@@ -133,7 +145,7 @@ void TWizardFrm::UpdatePage()
         ExaminarLicBtn.SetEnabled(DirChk.Enabled());
         const bool Licence = DirChk.Enabled() && !LicFileEdt.Text().empty();
         for (TControl* C : LicenseForceSelectionChildren()) C->SetEnabled(Licence);
-        const std::wstring Dir = L"$PROGRAMFILES\\" + NombreEdt.Text();
+        const std::wstring Dir = DefaultInstallDir(NombreEdt.Text());
         if (NombreEdtModified) {
             auto Items = DirEdt.Items();
             if (!Items.empty()) {

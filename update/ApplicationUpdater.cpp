@@ -10,7 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
+#include <cwctype>
+#include <new>
 #include <vector>
 
 namespace {
@@ -388,44 +389,90 @@ std::wstring TApplicationUpdater::GetUrlCacheFile(const std::wstring& URL)
 
 namespace {
 
-// The WinInet handles of one download and its clock. New steps (a connection,
-// a read) start only in the first half of the bound, and no single wait may
-// last longer than the other half: WinInet's time-outs end a wait that Wine's
-// WinInet does not end when its handle is closed. At the bound itself a
-// watchdog closes the handles, which is what ends a blocked call on Windows.
+// What WinInet may still touch once the check has given up on a call: the
+// completion, the count of bytes available and the block being read into. It
+// lives in the process heap, which outlasts this module, and stays there when
+// a call is still pending at the end.
+struct TAsyncState {
+    HANDLE Done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    std::atomic<DWORD_PTR> Result{0};
+    std::atomic<DWORD> Error{0};
+    std::atomic<int> InCallback{0};
+    DWORD Available = 0;
+    DWORD Read = 0;
+    char Block[1024];
+
+    static TAsyncState* New()
+    {
+        void* P = HeapAlloc(GetProcessHeap(), 0, sizeof(TAsyncState));
+        return P ? new (P) TAsyncState : nullptr;
+    }
+    static void Free(TAsyncState* S)
+    {
+        if (S->Done) CloseHandle(S->Done);
+        S->~TAsyncState();
+        HeapFree(GetProcessHeap(), 0, S);
+    }
+};
+
+void CALLBACK StatusCallback(HINTERNET, DWORD_PTR Context, DWORD Status, LPVOID Info, DWORD Length)
+{
+    auto* S = reinterpret_cast<TAsyncState*>(Context);
+    if (!S) return;
+    ++S->InCallback;
+    if (Status == INTERNET_STATUS_REQUEST_COMPLETE && Info && Length >= sizeof(INTERNET_ASYNC_RESULT)) {
+        const auto* R = static_cast<const INTERNET_ASYNC_RESULT*>(Info);
+        S->Result = R->dwResult;
+        S->Error = R->dwError;
+        SetEvent(S->Done);
+    }
+    --S->InCallback;
+}
+
+// The WinInet handles of one download and its clock. WinInet runs in its
+// asynchronous mode: a call that has to wait for the server completes through
+// the status callback, and this thread waits for it no longer than the bound.
+// A server that sends, however slowly, cannot hold this thread inside WinInet,
+// and closing a handle need not end a blocked call (under Wine it does not).
 class TTransfer {
 public:
-    explicit TTransfer(DWORD Bound) : FStart(GetTickCount64()), FBound(Bound), FWait(std::max<DWORD>(Bound / 2, 1))
-    {
-        if (!CreateTimerQueueTimer(&FTimer, nullptr, Expire, this, Bound, 0, WT_EXECUTEONLYONCE)) FTimer = nullptr;
-    }
+    explicit TTransfer(DWORD Bound) : FDeadline(GetTickCount64() + Bound), FBound(Bound), FState(TAsyncState::New()) {}
     ~TTransfer()
     {
-        // Waits for a watchdog that is running: none of its code may run after this.
-        if (FTimer) DeleteTimerQueueTimer(nullptr, FTimer, INVALID_HANDLE_VALUE);
-        Close(FRequest);
-        Close(FConnect);
-        Close(FNet);
+        // No callback may come after this, so none can run into freed state or unloaded code.
+        for (HINTERNET H : {FRequest, FConnect, FNet})
+            if (H) InternetSetStatusCallbackW(H, nullptr);
+        for (HINTERNET H : {FRequest, FConnect, FNet})
+            if (H) InternetCloseHandle(H);
+        if (!FState) return;
+        for (int I = 0; FState->InCallback > 0 && I < 1000; ++I) Sleep(1); // one already under way
+        // A call given up on may still complete into the state: it stays then.
+        if (!FPending) TAsyncState::Free(FState);
     }
     TTransfer(const TTransfer&) = delete;
     TTransfer& operator=(const TTransfer&) = delete;
 
-    // Too late to start another step.
-    bool Late() const { return FExpired || GetTickCount64() - FStart >= FBound - FWait; }
+    // The bound has passed: no step starts and no wait lasts beyond it.
+    bool Late() const { return GetTickCount64() >= FDeadline; }
 
     // The Internet handle; false when there is none (the last error says why).
     bool OpenInternet(const std::wstring& Agent)
     {
-        return Keep(FNet, InternetOpenW(Agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+        if (!FState || !FState->Done) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return false;
+        }
+        FNet = InternetOpenW(Agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+        return FNet && InternetSetStatusCallbackW(FNet, StatusCallback) != INTERNET_INVALID_STATUS_CALLBACK;
     }
 
     // Sends the request for Url and takes its answer's headers; false when the
-    // address cannot be taken apart or it is too late. Throws EOSError when the
-    // request fails (a name that cannot be resolved among them).
+    // address cannot be taken apart or the bound passes. Throws EOSError when
+    // the request fails (a name that cannot be resolved among them).
     bool Open(const std::wstring& Url)
     {
-        Close(FRequest);
-        Close(FConnect);
+        Drop(FRequest);
+        Drop(FConnect);
         if (Late()) return false;
         URL_COMPONENTSW C{};
         C.dwStructSize = sizeof C;
@@ -440,76 +487,98 @@ public:
         const std::wstring::size_type Fragment = Object.find(L'#');
         if (Fragment != std::wstring::npos) Object.erase(Fragment);
 
+        // Callbacks come only for handles with a context.
+        const auto Context = reinterpret_cast<DWORD_PTR>(FState);
         LimitWaits(FNet);
-        if (!Keep(FConnect, InternetConnectW(FNet, Host.c_str(), C.nPort, User.empty() ? nullptr : User.c_str(),
-                                             Password.empty() ? nullptr : Password.c_str(), INTERNET_SERVICE_HTTP, 0,
-                                             0)))
-            return Fail();
+        FConnect = InternetConnectW(FNet, Host.c_str(), C.nPort, User.empty() ? nullptr : User.c_str(),
+                                    Password.empty() ? nullptr : Password.c_str(), INTERNET_SERVICE_HTTP, 0, Context);
+        if (!FConnect) RaiseLastOSError();
         LimitWaits(FConnect);
         const DWORD Flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_RELOAD |
                             (C.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
-        if (!Keep(FRequest, HttpOpenRequestW(FConnect, L"GET", Object.c_str(), nullptr, nullptr, nullptr, Flags, 0)))
-            return Fail();
+        FRequest = HttpOpenRequestW(FConnect, L"GET", Object.c_str(), nullptr, nullptr, nullptr, Flags, Context);
+        if (!FRequest) RaiseLastOSError();
         LimitWaits(FRequest);
-        if (!HttpSendRequestW(FRequest, nullptr, 0, nullptr, 0)) return Fail();
-        return !FExpired;
+        return Call([&] { return HttpSendRequestW(FRequest, nullptr, 0, nullptr, 0); }, true);
     }
 
     HINTERNET Request() const { return FRequest; }
 
-private:
-    // A failed call: silent once the bound has passed, else its error is raised.
-    bool Fail()
+    // Reads what has arrived, at most Max bytes, into Block(); Got is 0 at the
+    // end of the answer. False when the read fails or the bound passes first.
+    bool Read(DWORD Max, DWORD& Got)
     {
-        const DWORD Error = GetLastError();
-        if (FExpired) return false;
-        SetLastError(Error);
-        RaiseLastOSError();
+        Got = 0;
+        for (;;) {
+            FState->Available = 0;
+            ResetEvent(FState->Done);
+            if (Late()) return false;
+            if (InternetQueryDataAvailable(FRequest, &FState->Available, 0, 0)) break;
+            // Waited for: asked again, it answers from what has arrived.
+            if (GetLastError() != ERROR_IO_PENDING || !Await()) return false;
+        }
+        if (FState->Available == 0) return true;
+        const DWORD Want = std::min({Max, FState->Available, static_cast<DWORD>(sizeof FState->Block)});
+        FState->Read = 0;
+        if (!Call([&] { return InternetReadFile(FRequest, FState->Block, Want, &FState->Read); }, false)) return false;
+        Got = std::min(FState->Read, Want);
+        return true;
+    }
+    const char* Block() const { return FState->Block; }
+
+private:
+    // Remaining time; 0 once Late.
+    DWORD Left() const { return Late() ? 0 : static_cast<DWORD>(FDeadline - GetTickCount64()); }
+
+    // Waits for the pending call's completion within the bound; false when the
+    // bound passes first (the call stays pending) or the call failed.
+    bool Await()
+    {
+        FPending = true;
+        if (WaitForSingleObject(FState->Done, Left()) != WAIT_OBJECT_0) return false;
+        FPending = false;
+        if (FState->Result) return true;
+        SetLastError(FState->Error);
+        return false;
     }
 
+    // Runs a call that may complete later; false when it fails or the bound
+    // passes. With Raise, a failure within the bound raises its error.
+    template <class F> bool Call(F Start, bool Raise)
+    {
+        ResetEvent(FState->Done);
+        if (Start()) return true;
+        if (GetLastError() == ERROR_IO_PENDING) {
+            if (Await()) return true;
+            if (FPending) return false;
+        }
+        if (Raise) RaiseLastOSError();
+        return false;
+    }
+
+    // WinInet's own waits end at the bound too, so that a request given up on
+    // does not linger inside WinInet after this download.
     void LimitWaits(HINTERNET H) const
     {
-        DWORD Ms = FWait;
+        DWORD Ms = FBound;
         for (DWORD Option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
                              INTERNET_OPTION_RECEIVE_TIMEOUT})
             InternetSetOptionW(H, Option, &Ms, sizeof Ms);
     }
 
-    // The handles are kept here so that the watchdog can close them; false when
-    // there is none or the watchdog has already closed the others.
-    bool Keep(std::atomic<HINTERNET>& Slot, HINTERNET H)
+    static void Drop(HINTERNET& H)
     {
-        std::lock_guard<std::mutex> G(FLock);
-        if (FExpired) {
-            if (H) InternetCloseHandle(H);
-            return false;
-        }
-        Slot = H;
-        return H != nullptr;
-    }
-    static void Drop(std::atomic<HINTERNET>& Slot)
-    {
-        if (HINTERNET H = Slot.exchange(nullptr)) InternetCloseHandle(H);
-    }
-    void Close(std::atomic<HINTERNET>& Slot)
-    {
-        std::lock_guard<std::mutex> G(FLock);
-        Drop(Slot);
-    }
-    static VOID CALLBACK Expire(PVOID Self, BOOLEAN)
-    {
-        auto* T = static_cast<TTransfer*>(Self);
-        std::lock_guard<std::mutex> G(T->FLock);
-        T->FExpired = true;
-        for (std::atomic<HINTERNET>* Slot : {&T->FRequest, &T->FConnect, &T->FNet}) Drop(*Slot);
+        if (!H) return;
+        InternetSetStatusCallbackW(H, nullptr);
+        InternetCloseHandle(H);
+        H = nullptr;
     }
 
-    const ULONGLONG FStart;
-    const DWORD FBound, FWait;
-    HANDLE FTimer = nullptr;
-    std::mutex FLock;
-    std::atomic<bool> FExpired{false};
-    std::atomic<HINTERNET> FNet{nullptr}, FConnect{nullptr}, FRequest{nullptr};
+    const ULONGLONG FDeadline;
+    const DWORD FBound;
+    TAsyncState* const FState;
+    bool FPending = false;
+    HINTERNET FNet = nullptr, FConnect = nullptr, FRequest = nullptr;
 };
 
 bool IsRedirect(DWORD Status)
@@ -518,22 +587,67 @@ bool IsRedirect(DWORD Status)
            Status == HTTP_STATUS_REDIRECT_KEEP_VERB || Status == 308;
 }
 
-// The redirect's target resolved against the address that gave it; empty when there is none.
-std::wstring RedirectTarget(HINTERNET Request, const std::wstring& Current)
+// The longest address WinInet takes: its limit counts the closing zero.
+constexpr size_t MaxAddressLength = INTERNET_MAX_URL_LENGTH - 1;
+
+// The Location of a redirect; empty when there is none or it is longer than an address can be.
+std::wstring LocationOf(HINTERNET Request)
 {
-    constexpr DWORD MaxChars = 8192; // a longer Location is no address we follow
-    std::vector<wchar_t> Location(MaxChars + 1);
-    DWORD Len = MaxChars * sizeof(wchar_t);
+    std::vector<wchar_t> Location(MaxAddressLength + 2);
+    DWORD Len = static_cast<DWORD>((Location.size() - 1) * sizeof(wchar_t));
     if (!HttpQueryInfoW(Request, HTTP_QUERY_LOCATION, Location.data(), &Len, nullptr)) return L"";
-    Location[std::min<DWORD>(Len / sizeof(wchar_t), MaxChars)] = 0;
-    if (!Location[0]) return L"";
-    std::vector<wchar_t> Out(2 * MaxChars + Current.size() + 1);
-    DWORD OutLen = static_cast<DWORD>(Out.size());
-    if (!InternetCombineUrlW(Current.c_str(), Location.data(), Out.data(), &OutLen, ICU_NO_ENCODE)) return L"";
-    return std::wstring(Out.data(), std::min<size_t>(OutLen, Out.size() - 1));
+    Location.back() = 0;
+    return std::wstring(Location.data(), std::min<size_t>(Len / sizeof(wchar_t), Location.size() - 1));
 }
 
+// The length the answer announces; false when it announces none that can be read.
+bool AnnouncedLength(HINTERNET Request, unsigned long long& Length)
+{
+    wchar_t Text[32] = {};
+    DWORD Len = sizeof Text - sizeof(wchar_t);
+    if (!HttpQueryInfoW(Request, HTTP_QUERY_CONTENT_LENGTH, Text, &Len, nullptr) || !Text[0]) return false;
+    Length = 0;
+    for (const wchar_t* P = Text; *P; ++P) {
+        if (*P < L'0' || *P > L'9' || Length > (1ull << 40)) return false;
+        Length = Length * 10 + (*P - L'0');
+    }
+    return true;
+}
+
+bool StartsWithScheme(const std::wstring& S)
+{
+    const size_t Colon = S.find(L':');
+    if (Colon == std::wstring::npos || Colon == 0 || !iswalpha(S[0])) return false;
+    for (size_t I = 1; I < Colon; ++I)
+        if (!iswalnum(S[I]) && S[I] != L'+' && S[I] != L'-' && S[I] != L'.') return false;
+    return true;
+}
+
+bool IsHttps(const std::wstring& S) { return CompareStringOrdinal(S.c_str(), std::min<int>(S.size(), 8), L"https://", 8, TRUE) == CSTR_EQUAL; }
+
 } // namespace
+
+std::wstring TApplicationUpdater::RedirectTarget(const std::wstring& Current, const std::wstring& Location)
+{
+    // Past this length WinInet's combining gives an address the server never named.
+    if (Location.empty() || Location.size() > MaxAddressLength || Location.find(L'\0') != std::wstring::npos)
+        return L"";
+    std::vector<wchar_t> Out(Current.size() + Location.size() + INTERNET_MAX_URL_LENGTH + 1);
+    DWORD Len = static_cast<DWORD>(Out.size());
+    if (!InternetCombineUrlW(Current.c_str(), Location.c_str(), Out.data(), &Len, ICU_NO_ENCODE)) return L"";
+    Out.back() = 0;
+    const std::wstring Target(Out.data());
+    if (Target.size() != Len || Target.size() > MaxAddressLength) return L"";
+    // An absolute target is taken as given, or not at all.
+    if (StartsWithScheme(Location) &&
+        CompareStringOrdinal(Target.c_str(), static_cast<int>(Target.size()), Location.c_str(),
+                             static_cast<int>(Location.size()), TRUE) != CSTR_EQUAL)
+        return L"";
+    if (!IsWebAddress(Target)) return L"";
+    // The feed chooses where the user is sent: what came over https does not go on in the clear.
+    if (IsHttps(Current) && !IsHttps(Target)) return L"";
+    return Target;
+}
 
 bool TApplicationUpdater::DownloadFile(const std::wstring& URL, std::wstring& FileName)
 {
@@ -563,9 +677,11 @@ bool TApplicationUpdater::DownloadFile(const std::wstring& URL, std::wstring& Fi
             break;
         }
         if (Redirects == MaxRedirects) return false;
-        Current = RedirectTarget(T.Request(), Current);
-        if (!IsWebAddress(Current)) return false;
+        Current = RedirectTarget(Current, LocationOf(T.Request()));
+        if (Current.empty()) return false;
     }
+    unsigned long long Announced = 0;
+    const bool HasLength = AnnouncedLength(T.Request(), Announced);
 
     TFileHandle File;
     File.H = CreateFileW(FileName.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
@@ -578,18 +694,13 @@ bool TApplicationUpdater::DownloadFile(const std::wstring& URL, std::wstring& Fi
         return false;
     };
 
-    // A longer feed is fetched no further than one byte past the bound; the reading refuses it then.
-    // Only what has arrived is read, so the deadline is looked at between the bytes of a slow server.
-    char Block[1024];
+    // A longer feed is fetched no further than one byte past the limit; the reading refuses it then.
     for (size_t Total = 0; Total <= MaxFeedBytes;) {
-        if (T.Late()) return Failed();
-        DWORD Available = 0, Read = 0, Written = 0;
-        if (!InternetQueryDataAvailable(T.Request(), &Available, 0, 0) || T.Late()) return Failed();
-        if (Available == 0) return true;
-        const DWORD Want = static_cast<DWORD>(std::min({sizeof Block, MaxFeedBytes + 1 - Total, size_t{Available}}));
-        if (!InternetReadFile(T.Request(), Block, Want, &Read)) return Failed();
-        if (Read == 0) return true;
-        if (!WriteFile(File.H, Block, Read, &Written, nullptr) || Written != Read) return Failed();
+        DWORD Read = 0, Written = 0;
+        if (!T.Read(static_cast<DWORD>(MaxFeedBytes + 1 - Total), Read)) return Failed();
+        // An answer that ends before the length it announced is cut, not whole.
+        if (Read == 0) return HasLength && Total < Announced ? Failed() : true;
+        if (!WriteFile(File.H, T.Block(), Read, &Written, nullptr) || Written != Read) return Failed();
         Total += Read;
     }
     return true;

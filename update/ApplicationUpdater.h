@@ -58,9 +58,14 @@ public:
     // Fetches URL into the temporary folder as version.xml; true when the whole
     // document was written, or of a longer one the first MaxFeedBytes + 1 bytes,
     // which the reading refuses as too long. False, with no file left, when the
-    // time bound passes, a redirect goes too far or elsewhere than http or https,
-    // or the answer is not the document. Throws EOSError when it cannot start the transfer.
+    // time bound passes, a redirect is not followed (see RedirectTarget) or goes
+    // too far, the answer is not the document or ends before the length it
+    // announced. Throws EOSError when it cannot start the transfer.
     static bool DownloadFile(const std::wstring& URL, std::wstring& FileName);
+    // Where a redirect from Current to Location leads; empty when it is not
+    // followed: no target, one longer than an address can be or that resolving
+    // would change, an address other than http or https, or http after https.
+    static std::wstring RedirectTarget(const std::wstring& Current, const std::wstring& Location);
     static std::wstring GetUrlCacheFile(const std::wstring& URL); // empty when not cached
     static std::wstring GetTempDir();                             // with a trailing backslash
 

@@ -71,10 +71,10 @@ void TLoopbackServer::Redirect(const std::string& Path, const std::string& Locat
     FAnswers[Path] = TAnswer{kRedirect, Location};
 }
 
-void TLoopbackServer::Trickle(const std::string& Path)
+void TLoopbackServer::Trickle(const std::string& Path, DWORD EveryMs)
 {
     std::lock_guard<std::mutex> G(FLock);
-    FAnswers[Path] = TAnswer{kTrickle, ""};
+    FAnswers[Path] = TAnswer{kTrickle, "", EveryMs};
 }
 
 void TLoopbackServer::Silent(const std::string& Path)
@@ -83,10 +83,16 @@ void TLoopbackServer::Silent(const std::string& Path)
     FAnswers[Path] = TAnswer{kSilent, ""};
 }
 
-void TLoopbackServer::TrickleHeaders(const std::string& Path)
+void TLoopbackServer::TrickleHeaders(const std::string& Path, DWORD EveryMs, int Lines, const std::string& Body)
 {
     std::lock_guard<std::mutex> G(FLock);
-    FAnswers[Path] = TAnswer{kTrickleHeaders, ""};
+    FAnswers[Path] = TAnswer{kTrickleHeaders, Body, EveryMs, Lines};
+}
+
+void TLoopbackServer::Cut(const std::string& Path, const std::string& Body, size_t Announced)
+{
+    std::lock_guard<std::mutex> G(FLock);
+    FAnswers[Path] = TAnswer{kCut, Body, 0, 0, Announced};
 }
 
 void TLoopbackServer::Hold()
@@ -196,10 +202,15 @@ void TLoopbackServer::Answer(SOCKET S)
     std::string Head = std::string(Status) + "\r\nContent-Type: text/xml\r\nCache-Control: max-age=3600\r\n";
     if (A.Kind == kRedirect) Head += "Location: " + A.Text + "\r\n";
     // A slow answer promises more than it will ever send.
-    const size_t Length = A.Kind == kTrickle || A.Kind == kSilent ? 100000 : A.Kind == kRedirect ? 0 : A.Text.size();
-    Head += "Content-Length: " + std::to_string(Length) + "\r\nConnection: close\r\n\r\n";
+    const size_t Length = A.Kind == kTrickle || A.Kind == kSilent ? 100000
+                          : A.Kind == kRedirect                  ? 0
+                          : A.Kind == kCut                       ? A.Announced
+                                                                 : A.Text.size();
+    const std::string Tail = "Content-Length: " + std::to_string(Length) + "\r\nConnection: close\r\n\r\n";
+    Head += Tail;
     switch (A.Kind) {
     case kBody:
+    case kCut:
         Send(S, Head + A.Text);
         break;
     case kRedirect:
@@ -207,14 +218,17 @@ void TLoopbackServer::Answer(SOCKET S)
         break;
     case kTrickle:
         if (!Send(S, Head + "<")) break;
-        while (Linger(S, 1000) && Send(S, "x")) {
+        while (Linger(S, A.EveryMs) && Send(S, "x")) {
         }
         break;
     case kTrickleHeaders: {
         if (!Send(S, "HTTP/1.0 200 OK\r\n")) break;
         const std::string Line = "X-Slow: y\r\n";
-        for (size_t I = 0; Linger(S, 1000) && Send(S, Line.substr(I % Line.size(), 1)); ++I) {
+        const size_t Bytes = A.Lines * Line.size();
+        size_t I = 0;
+        for (; (!Bytes || I < Bytes) && Linger(S, A.EveryMs) && Send(S, Line.substr(I % Line.size(), 1)); ++I) {
         }
+        if (Bytes && I == Bytes) Send(S, Tail + A.Text);
         break;
     }
     case kSilent:

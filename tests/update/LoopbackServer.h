@@ -24,20 +24,27 @@ public:
 
     void Serve(const std::string& Path, const std::string& Body); // other paths get 404
     void Redirect(const std::string& Path, const std::string& Location); // 302 to Location, as given
-    void Trickle(const std::string& Path); // 200 and its headers, then one byte a second
+    void Trickle(const std::string& Path, DWORD EveryMs = 1000); // 200 and its headers, then a byte every EveryMs
     void Silent(const std::string& Path);  // 200 and its headers, then nothing
-    void TrickleHeaders(const std::string& Path); // the status line, then header lines a byte a second
+    // The status line, then header lines a byte every EveryMs: Lines of them and
+    // then Body, or without end when Lines is 0.
+    void TrickleHeaders(const std::string& Path, DWORD EveryMs = 1000, int Lines = 0, const std::string& Body = "");
+    void Cut(const std::string& Path, const std::string& Body, size_t Announced); // announces more than Body, sends Body
     void Hold();    // answers wait (at most a few seconds) until Release
     void Release();
     std::wstring Url(const std::string& Path) const; // http://127.0.0.1:PORT/Path
+    unsigned short Port() const { return FPort; }
     std::vector<std::string> Requests();              // request lines seen, in order
     bool WaitForRequests(size_t Count, DWORD TimeoutMs);
 
 private:
-    enum TKind { kBody, kRedirect, kTrickle, kSilent, kTrickleHeaders };
+    enum TKind { kBody, kRedirect, kTrickle, kSilent, kTrickleHeaders, kCut };
     struct TAnswer {
         TKind Kind = kBody;
         std::string Text; // the body, or the redirect's Location
+        DWORD EveryMs = 1000;
+        int Lines = 0;
+        size_t Announced = 0;
     };
 
     void Run();

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 #include <objbase.h>
+#include <wininet.h>
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -783,11 +785,24 @@ TEST_F(UpdateCheck, NoServerKeepsTheCheckPastTheBound)
          },
          Bound + 1, Bound + 1},
         {"redirect to a local file", [](TLoopbackServer& S) { S.Redirect("version.xml", "file:///C:/windows/win.ini"); }, 1, 1},
-        {"redirect to ftp", [](TLoopbackServer& S) { S.Redirect("version.xml", "ftp://127.0.0.1/version.xml"); }, 1, 1},
+        // Something answers there: only the check on the target keeps the download from it.
+        {"redirect to ftp",
+         [](TLoopbackServer& S) {
+             S.Redirect("version.xml", "ftp://127.0.0.1:" + std::to_string(S.Port()) + "/feed.xml");
+             S.Serve("feed.xml", Feed(Product("20.22.1.1"), Nsis("3.9.0.0")));
+         },
+         1, 1},
         {"redirect without a target", [](TLoopbackServer& S) { S.Redirect("version.xml", ""); }, 1, 1},
         {"a byte a second", [](TLoopbackServer& S) { S.Trickle("version.xml"); }, 1, 1},
+        // Faster than any wait of WinInet's own: only the bound ends these.
+        {"a byte every 200 ms", [](TLoopbackServer& S) { S.Trickle("version.xml", 200); }, 1, 1},
         {"headers, then silence", [](TLoopbackServer& S) { S.Silent("version.xml"); }, 1, 1},
         {"headers a byte a second", [](TLoopbackServer& S) { S.TrickleHeaders("version.xml"); }, 1, 1},
+        {"headers a byte every 200 ms, without end", [](TLoopbackServer& S) { S.TrickleHeaders("version.xml", 200); },
+         1, 1},
+        {"66 header bytes a byte every 200 ms, then the feed",
+         [](TLoopbackServer& S) { S.TrickleHeaders("version.xml", 200, 6, Feed(Product("20.22.1.1"), Nsis("3.9.0.0"))); },
+         1, 1},
     };
     TShortBound Short;
     for (const auto& C : Cases) {
@@ -804,6 +819,102 @@ TEST_F(UpdateCheck, NoServerKeepsTheCheckPastTheBound)
         const size_t Seen = Server.Requests().size();
         EXPECT_GE(Seen, C.MinRequests);
         EXPECT_LE(Seen, C.MaxRequests);
+    }
+}
+
+// The longest address WinInet takes: its limit counts the closing zero.
+constexpr size_t Longest = INTERNET_MAX_URL_LENGTH - 1;
+
+// An address of Length characters naming a path on Server.
+std::string LongAddress(TLoopbackServer& Server, size_t Length)
+{
+    std::string A = platform::WideToUtf8(Server.Url("longloc/"));
+    return A + std::string(Length - A.size(), 'y');
+}
+
+TEST_F(UpdateCheck, OnlyAWholeFeedFromAnAddressTheServerNamedCounts)
+{
+    const std::string Newer = Feed(Product("20.22.1.1"), Nsis("3.9.0.0"));
+    struct TCase {
+        const char* Name;
+        std::function<void(TLoopbackServer&)> Setup;
+        size_t Requests;
+    } Cases[] = {
+        {"a body cut short of its length", [&](TLoopbackServer& S) { S.Cut("version.xml", Newer, Newer.size() + 4000); },
+         1},
+        {"a Location longer than an address",
+         [&](TLoopbackServer& S) {
+             const std::string Long = LongAddress(S, Longest + 1);
+             S.Redirect("version.xml", Long);
+             S.Serve(Long.substr(Long.find("longloc/")), Newer);
+         },
+         1},
+        {"a relative Location whose target is longer than an address",
+         [&](TLoopbackServer& S) {
+             const std::string Long = LongAddress(S, Longest + 1);
+             const std::string Path = Long.substr(Long.find("longloc/"));
+             S.Redirect("version.xml", "/" + Path);
+             S.Serve(Path, Newer);
+         },
+         1},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TLoopbackServer Server;
+        C.Setup(Server);
+        TRecorder R({IDYES, IDOK});
+        PointSettingAt(Server.Url("version.xml"));
+        ASSERT_TRUE(StartUpdateCheck());
+        ASSERT_TRUE(ChecksEnded());
+        EXPECT_TRUE(R.Boxes().empty());
+        EXPECT_FALSE(platform::FileExists(Temp + L"\\version.xml")) << "no part of the feed is left";
+        EXPECT_EQ(Server.Requests().size(), C.Requests);
+    }
+}
+
+TEST_F(UpdateCheck, ALocationAsLongAsAnAddressCanBeIsFollowedAsGiven)
+{
+    TLoopbackServer Server;
+    TRecorder R;
+    const std::string Long = LongAddress(Server, Longest);
+    const std::string Path = Long.substr(Long.find("longloc/"));
+    Server.Redirect("version.xml", Long);
+    Server.Serve(Path, Feed(Product("20.22.1.1"), Nsis("3.8.0.0")));
+    PointSettingAt(Server.Url("version.xml"));
+    ASSERT_TRUE(StartUpdateCheck());
+    ASSERT_TRUE(ChecksEnded());
+    const auto Requests = Server.Requests();
+    ASSERT_EQ(Requests.size(), 2u);
+    EXPECT_EQ(Requests[1].substr(0, Requests[1].rfind(' ')), "GET /" + Path);
+    ASSERT_EQ(R.Boxes().size(), 1u);
+    EXPECT_EQ(R.Boxes()[0].Text, ProductQuestion);
+}
+
+TEST_F(UpdateCheck, RedirectTargets)
+{
+    const std::wstring Https = L"https://feed.example/d/version.xml", Http = L"http://feed.example/d/version.xml";
+    const std::wstring LongestAddress = L"https://feed.example/" + std::wstring(Longest - 21, L'y');
+    struct TCase {
+        std::wstring Current, Location, Target; // an empty target: not followed
+    } Cases[] = {
+        {Https, L"http://feed.example/d/version.xml", L""},
+        {Https, L"HTTP://other.example/version.xml", L""},
+        {Https, L"https://other.example/version.xml", L"https://other.example/version.xml"},
+        {Https, L"//other.example/version.xml", L"https://other.example/version.xml"},
+        {Https, L"../feed.xml", L"https://feed.example/feed.xml"},
+        {Https, L"/feed.xml?v=2", L"https://feed.example/feed.xml?v=2"},
+        {Http, L"https://other.example/version.xml", L"https://other.example/version.xml"},
+        {Http, L"http://other.example/version.xml", L"http://other.example/version.xml"},
+        {Http, L"ftp://feed.example/version.xml", L""},
+        {Https, L"file:///C:/windows/win.ini", L""},
+        {Http, L"", L""},
+        {Https, LongestAddress, LongestAddress},
+        {Https, LongestAddress + L"y", L""},
+        {Https, L"/" + std::wstring(Longest - 20, L'y'), L""}, // resolved, one past the longest
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(platform::WideToUtf8(C.Current + L" -> " + C.Location.substr(0, 80)));
+        EXPECT_EQ(TApplicationUpdater::RedirectTarget(C.Current, C.Location), C.Target);
     }
 }
 
@@ -850,21 +961,32 @@ TEST_F(UpdateCheck, WhileACheckRunsNoOtherStarts)
 
 TEST_F(UpdateCheck, ASilentServerLetsTheLibraryGoWithinTheBound)
 {
+    struct TCase {
+        const char* Name;
+        void (*Setup)(TLoopbackServer&);
+    } Cases[] = {
+        {"headers, then silence", [](TLoopbackServer& S) { S.Silent("version.xml"); }},
+        {"headers a byte every 200 ms, without end", [](TLoopbackServer& S) { S.TrickleHeaders("version.xml", 200); }},
+        {"a byte every 200 ms", [](TLoopbackServer& S) { S.Trickle("version.xml", 200); }},
+    };
     TShortBound Short; // the probe's own copy of the check keeps the shipped bound
-    TLoopbackServer Server;
-    Server.Silent("version.xml");
-    PointSettingAt(Server.Url("version.xml"));
-    HMODULE Probe = LoadLibraryW((ExeDir() + L"\\" UPDATE_PROBE_DLL).c_str());
-    ASSERT_NE(Probe, nullptr);
-    auto SetBound = reinterpret_cast<void (*)(DWORD)>(GetProcAddress(Probe, "ProbeSetBound"));
-    auto Start = reinterpret_cast<BOOL (*)()>(GetProcAddress(Probe, "ProbeStartCheck"));
-    ASSERT_TRUE(SetBound && Start);
-    SetBound(TShortBound::Ms);
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(Server.WaitForRequests(1, 5000)) << "the worker is inside the download";
-    FreeLibrary(Probe);
-    EXPECT_TRUE(PumpUntil([] { return GetModuleHandleW(L"" UPDATE_PROBE_DLL) == nullptr; }, PastTheShortBound))
-        << "the check ended and gave its reference back";
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TLoopbackServer Server;
+        C.Setup(Server);
+        PointSettingAt(Server.Url("version.xml"));
+        HMODULE Probe = LoadLibraryW((ExeDir() + L"\\" UPDATE_PROBE_DLL).c_str());
+        ASSERT_NE(Probe, nullptr);
+        auto SetBound = reinterpret_cast<void (*)(DWORD)>(GetProcAddress(Probe, "ProbeSetBound"));
+        auto Start = reinterpret_cast<BOOL (*)()>(GetProcAddress(Probe, "ProbeStartCheck"));
+        ASSERT_TRUE(SetBound && Start);
+        SetBound(TShortBound::Ms);
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(Server.WaitForRequests(1, 5000)) << "the worker is inside the download";
+        FreeLibrary(Probe);
+        EXPECT_TRUE(PumpUntil([] { return GetModuleHandleW(L"" UPDATE_PROBE_DLL) == nullptr; }, PastTheShortBound))
+            << "the check ended and gave its reference back";
+    }
 }
 
 // ---- the product library in a host ----
@@ -874,8 +996,9 @@ TEST_F(UpdateCheck, TheProductLibraryLeavesTheHostWithinTheBound)
     using TWizardClick = BOOL(__stdcall*)(HWND, wchar_t**, const wchar_t*);
     using TBlockFree = void(__stdcall*)(void*);
     // The shipped bound: the library's own copy of the check is out of the tests' reach.
+    // Headers without end, each byte well within any wait of WinInet's own.
     TLoopbackServer Server;
-    Server.Silent("version.xml");
+    Server.TrickleHeaders("version.xml");
     PointSettingAt(Server.Url("version.xml"));
     WritePrivateProfileStringW(L"Lumora", L"NSIS", L"C:\\Program Files\\NSIS\\makensis.exe", IniPath().c_str());
     WritePrivateProfileStringW(L"Lumora", L"Directory", L"C:\\Program Files\\Lumora", IniPath().c_str());
@@ -907,7 +1030,7 @@ TEST_F(UpdateCheck, TheProductLibraryLeavesTheHostWithinTheBound)
     DestroyWindow(Owner);
     EXPECT_TRUE(Walked.load());
     EXPECT_EQ(Result, FALSE);
-    EXPECT_EQ(Server.Requests().size(), 1u) << "the check waits on the silent server";
+    EXPECT_EQ(Server.Requests().size(), 1u) << "the check waits on the endless headers";
 
     FreeLibrary(Dll); // the host lets the library go while the check runs
     EXPECT_TRUE(PumpUntil([] { return GetModuleHandleW(L"LumoraWizard.dll") == nullptr; },

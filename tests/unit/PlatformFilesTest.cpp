@@ -54,3 +54,20 @@ TEST(PathExists, AFileAFolderAndALinkToNothingHaveTheirNames)
     EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "none"));
     EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "absent"));
 }
+
+// A new file never goes over a name that is taken: the write is refused, the
+// file under the name keeps its bytes, and what stands there stays as it was.
+TEST(WriteNewFile, RefusesATakenNameAndLeavesWhatIsThere)
+{
+    TLinkDir Dir;
+    ASSERT_TRUE(platform::WriteFileBytes(Dir.File("file"), "old bytes"));
+    std::filesystem::create_directories(Dir.Path() / "folder");
+    ASSERT_TRUE(MakeSymlink("file", Dir.File("link")));
+    for (const char* Name : {"file", "folder", "link"})
+        EXPECT_FALSE(platform::WriteNewFile(Dir.File(Name), "new")) << Name;
+    EXPECT_EQ(ReadBytes(Dir.File("file")), "old bytes");
+    EXPECT_TRUE(std::filesystem::is_directory(Dir.Path() / "folder"));
+    EXPECT_EQ(ReadBytes(Dir.File("link")), "old bytes");
+    EXPECT_TRUE(platform::WriteNewFile(Dir.File("free"), "new"));
+    EXPECT_EQ(ReadBytes(Dir.File("free")), "new");
+}

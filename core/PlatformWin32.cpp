@@ -215,8 +215,16 @@ bool RenameFile(const std::wstring& From, const std::wstring& To, bool* Taken)
 
 bool RenameReplacing(const std::wstring& From, const std::wstring& To)
 {
-    return !FileFault(TFileOp::Replace, To) &&
-           ::MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (FileFault(TFileOp::Replace, To)) return false;
+    // No file is replaced while a handle to it is open, and a look of another
+    // run at the same file holds one for a moment: a few tries a few
+    // milliseconds apart get past that, not past a file kept open.
+    for (int Try = 1;; ++Try) {
+        if (::MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD E = GetLastError();
+        if ((E != ERROR_ACCESS_DENIED && E != ERROR_SHARING_VIOLATION) || Try == 20) return false;
+        Sleep(5);
+    }
 }
 
 bool LinkFile(const std::wstring& Existing, const std::wstring& NewName, bool* Taken)

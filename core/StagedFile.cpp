@@ -55,10 +55,18 @@ bool TStagedFile::Write(const std::string& Bytes)
 
 bool TStagedFile::Replace(bool Undoable)
 {
-    if (FState != TState::Written || platform::IsReadOnly(FTarget)) return false;
+    if (FState != TState::Written) return false;
     FTaken = false;
-    const bool Existing = platform::FileExists(FTarget);
-    if (Undoable && Existing) {
+    // A name under which no file shows is taken, never replaced, so that a
+    // link to nothing which only a create finds (under Wine) stays; a file
+    // another run put there meanwhile is replaced as one that was there.
+    if (!platform::FileExists(FTarget)) {
+        if (platform::RenameFile(FTemp, FTarget, &FTaken)) return Placed(Undoable);
+        if (!FTaken || !platform::FileExists(FTarget)) return false;
+        FTaken = false;
+    }
+    if (platform::IsReadOnly(FTarget)) return false;
+    if (Undoable) {
         // A second name keeps the former text without copying it; where the
         // drive has none, a copy does.
         FFormer = TakeFreeName(FTarget, L".old", [this](const std::wstring& Name, bool* Taken) {
@@ -68,13 +76,16 @@ bool TStagedFile::Replace(bool Undoable)
         if (FFormer.empty() && platform::ReadFileBytes(FTarget, Old)) FFormer = WriteFreeName(FTarget, L".old", Old);
         if (FFormer.empty()) return false;
     }
-    // A name under which no file showed is taken, never replaced: what came
-    // to have it since, or a link to nothing that only a create finds, stays.
-    if (!(Existing ? platform::RenameReplacing(FTemp, FTarget) : platform::RenameFile(FTemp, FTarget, &FTaken))) {
+    if (!platform::RenameReplacing(FTemp, FTarget)) {
         if (!FFormer.empty()) platform::RemoveFile(FFormer);
         FFormer.clear();
         return false;
     }
+    return Placed(Undoable);
+}
+
+bool TStagedFile::Placed(bool Undoable)
+{
     FTemp.clear();
     FState = TState::Replaced;
     FUndoable = Undoable;

@@ -26,13 +26,14 @@ public:
     // The written text takes the target's name; false leaves the target as it
     // was. A read-only target is not replaced.
     bool Replace(bool Undoable = false);
-    // After a failed Replace: the target's name, under which no file showed,
+    // After a failed Replace: the target's name, under which no file shows,
     // was found taken.
     bool NameTaken() const { return FTaken; }
     // After an undoable Replace: the target as it was (gone when there was none).
     bool Undo();
 
 private:
+    bool Placed(bool Undoable); // the temporary has the target's name
     enum class TState { Empty, Written, Replaced };
     std::wstring FTarget, FSuffix, FTemp, FFormer;
     TState FState = TState::Empty;

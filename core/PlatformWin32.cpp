@@ -131,10 +131,14 @@ bool FinalPath(const std::wstring& Path, std::wstring& Final)
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (H == INVALID_HANDLE_VALUE) {
         const DWORD E = GetLastError();
-        // A name that shows something but cannot be followed to a file is a
-        // link that leads nowhere; any other refusal is left to the reader or writer.
+        // A link that shows but cannot be followed to a file leads nowhere; a
+        // file that shows now came since the open (another run put it there).
+        // Any other refusal is left to the reader or writer.
         if (E == ERROR_CANT_RESOLVE_FILENAME) return false;
-        if ((E == ERROR_FILE_NOT_FOUND || E == ERROR_PATH_NOT_FOUND) && PathExists(Path)) return false;
+        if (E == ERROR_FILE_NOT_FOUND || E == ERROR_PATH_NOT_FOUND) {
+            const DWORD A = GetFileAttributesW(Path.c_str());
+            if (A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+        }
         Final = Path;
         return true;
     }
@@ -217,13 +221,13 @@ bool RenameReplacing(const std::wstring& From, const std::wstring& To)
 {
     if (FileFault(TFileOp::Replace, To)) return false;
     // No file is replaced while a handle to it is open, and a look of another
-    // run at the same file holds one for a moment: a few tries a few
-    // milliseconds apart get past that, not past a file kept open.
+    // run at the same file holds one for a moment: tries 10 ms apart for at
+    // most half a second get past that, not past a file kept open.
     for (int Try = 1;; ++Try) {
         if (::MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
         const DWORD E = GetLastError();
-        if ((E != ERROR_ACCESS_DENIED && E != ERROR_SHARING_VIOLATION) || Try == 20) return false;
-        Sleep(5);
+        if ((E != ERROR_ACCESS_DENIED && E != ERROR_SHARING_VIOLATION) || Try == 50) return false;
+        Sleep(10);
     }
 }
 

@@ -2,9 +2,9 @@
 // Replacing a script by its converted text without ever losing the original:
 // the new text goes to a file beside it first, then the original becomes the
 // ".bak" copy (a second name for it where the drive has them, so that the
-// script never goes missing), then the new file takes the script's name. A script reached
-// through links is the file they lead to: its backup stands beside it, and
-// the links stay links.
+// script never goes missing), then the new file takes the script's name. A
+// script reached through links is the file they lead to: its backup stands
+// beside it, and the links stay links.
 #include <string>
 
 #include "StagedFile.h"

@@ -25,8 +25,9 @@ std::wstring TakeFreeName(const std::wstring& Path, const std::wstring& Suffix, 
 
 std::wstring WriteFreeName(const std::wstring& Path, const std::wstring& Suffix, const std::string& Bytes)
 {
-    return TakeFreeName(Path, Suffix,
-                        [&Bytes](const std::wstring& Name, bool* Taken) { return platform::WriteNewFile(Name, Bytes, Taken); });
+    return TakeFreeName(Path, Suffix, [&Bytes](const std::wstring& Name, bool* Taken) {
+        return platform::WriteNewFile(Name, Bytes, Taken);
+    });
 }
 
 } // namespace

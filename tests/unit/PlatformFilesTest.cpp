@@ -54,9 +54,11 @@ TEST(PathExists, ALookShowsWhatHasANameAndMakesNothing)
     // A name made and removed again leaves the folder a later time than this.
 #ifdef _WIN32
     if (UnderWine())
-        ASSERT_EQ(test_links::RunShell(L"touch -d 2001-01-01 '" + test_links::UnixName(Dir.Path().wstring()) + L"'"), 0);
+        ASSERT_EQ(test_links::RunShell(L"touch -d 2001-01-01 '" + test_links::UnixName(Dir.Path().wstring()) + L"'"),
+                  0);
 #else
-    std::filesystem::last_write_time(Dir.Path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(9000));
+    std::filesystem::last_write_time(Dir.Path(),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(9000));
 #endif
     const auto Untouched = std::filesystem::last_write_time(Dir.Path());
     for (const char* Name : {"file", "folder"}) EXPECT_TRUE(platform::PathExists(Dir.File(Name))) << Name;

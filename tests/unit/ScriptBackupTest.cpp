@@ -87,7 +87,8 @@ TEST(SaveWithBackup, EachFailingStepLeavesEveryFileAsItWas)
         {
             // Where no second name can be made, the original is renamed: both fail.
             TFileFaults Faults([&C](platform::TFileOp Op, const std::wstring& P) {
-                return P == C.Path && (Op == C.Op || (C.Op == platform::TFileOp::Link && Op == platform::TFileOp::Rename));
+                using enum platform::TFileOp;
+                return P == C.Path && (Op == C.Op || (C.Op == Link && Op == Rename));
             });
             EXPECT_EQ(SaveWithBackup(F, "new\r\n"), C.Result);
         }

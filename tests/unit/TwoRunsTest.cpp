@@ -180,7 +180,8 @@ TEST(TwoRuns, TwoConversionsOfOneScriptAtOnceLoseNothingAndSayOnlyTheTruth)
         const std::string a = LogA.substr(3 * I, 3), b = LogB.substr(3 * I, 3);
         // One conversion wins; the other finds the backup it made, which
         // exists: the only thing the loser may be told.
-        EXPECT_TRUE((a[1] == Saved && b[1] == Exists) || (a[1] == Exists && b[1] == Saved)) << R << ": " << a << " " << b;
+        EXPECT_TRUE((a[1] == Saved && b[1] == Exists) || (a[1] == Exists && b[1] == Saved))
+            << R << ": " << a << " " << b;
         // A look that finds the backup finds the one the other side made.
         EXPECT_TRUE(a[0] == Saved || (a[0] == Exists && a[1] == Exists)) << R << ": " << a;
         EXPECT_TRUE(b[0] == Saved || (b[0] == Exists && b[1] == Exists)) << R << ": " << b;

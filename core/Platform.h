@@ -33,25 +33,31 @@ std::uint32_t SysColor(int Index);
 bool ReadFileBytes(const std::wstring& Path, std::string& Bytes);
 bool WriteFileBytes(const std::wstring& Path, const std::string& Bytes);
 bool FileExists(const std::wstring& Path); // a file, reached through links; not a folder
-// Anything under the name: a file, a folder, or a link, even one that leads
-// nowhere. Free names are chosen by this.
+// Anything a look shows under the name: a file, a folder, or a link, even one
+// that leads nowhere. Only looks, so it makes nothing; Wine shows a link that
+// leads nowhere to no call that only looks, and only a create finds it there.
 bool PathExists(const std::wstring& Path);
 // The file a name leads to, through every link: the final path of what the
 // name shows (on Windows without the "\\?\" prefix). A name under which
-// nothing exists is its own final path. False for a link that leads nowhere
-// (its target missing, or a loop).
+// nothing shows is its own final path. False for a link that leads nowhere
+// (its target missing, or a loop) where a look shows it.
 bool FinalPath(const std::wstring& Path, std::wstring& Final);
+// The calls below that take a name fail when anything has it, a link that
+// leads nowhere too; Taken, when given, then says that the name was taken
+// rather than the call failing otherwise. So taking a name is its own test.
+//
 // A file made new under the name, its bytes flushed to the disk before it is
-// closed, so that a rename after it never gives the name an empty file. Fails
-// when anything has the name; a failure leaves nothing of its own behind.
-bool WriteNewFile(const std::wstring& Path, const std::string& Bytes);
+// closed, so that a rename after it never gives the name an empty file. A
+// failure leaves nothing of its own behind.
+bool WriteNewFile(const std::wstring& Path, const std::string& Bytes, bool* Taken = nullptr);
 bool IsReadOnly(const std::wstring& Path); // an existing file that may not be written
-bool RenameFile(const std::wstring& From, const std::wstring& To); // fails when To exists
+// From takes the free name To; From's name goes.
+bool RenameFile(const std::wstring& From, const std::wstring& To, bool* Taken = nullptr);
 // From takes To's name in one rename, an existing To replaced (write-through).
 bool RenameReplacing(const std::wstring& From, const std::wstring& To);
-// A second name for an existing file (a hard link); fails where the file
-// system has none.
-bool LinkFile(const std::wstring& Existing, const std::wstring& NewName);
+// A second name for an existing file (a hard link), the free name NewName;
+// fails where the file system has none.
+bool LinkFile(const std::wstring& Existing, const std::wstring& NewName, bool* Taken = nullptr);
 bool RemoveFile(const std::wstring& Path);
 
 // Tests make the file operations above fail as a full disk, a vanished file

@@ -214,13 +214,23 @@ bool FinalPath(const std::wstring& Path, std::wstring& Final)
     return true;
 }
 
-bool WriteNewFile(const std::wstring& Path, const std::string& Bytes)
+namespace {
+// Whether a call that takes a name failed because the name was taken.
+bool Report(bool* Taken, bool Ok)
 {
+    if (Taken) *Taken = !Ok && errno == EEXIST;
+    return Ok;
+}
+} // namespace
+
+bool WriteNewFile(const std::wstring& Path, const std::string& Bytes, bool* Taken)
+{
+    if (Taken) *Taken = false;
     const bool Fail = FileFault(TFileOp::Write, Path);
     // O_EXCL refuses every name taken, a link that leads nowhere too, so the
     // bytes never go where a link points.
     const int Fd = ::open(NativePath(Path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (Fd < 0) return false;
+    if (!Report(Taken, Fd >= 0)) return false;
     const size_t Size = Fail ? Bytes.size() / 2 : Bytes.size();
     bool Ok = true;
     for (size_t Done = 0; Ok && Done < Size;) {
@@ -243,12 +253,15 @@ bool IsReadOnly(const std::wstring& Path)
            (St.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool RenameFile(const std::wstring& From, const std::wstring& To)
+bool RenameFile(const std::wstring& From, const std::wstring& To, bool* Taken)
 {
+    if (Taken) *Taken = false;
     if (FileFault(TFileOp::Rename, To)) return false;
-    // link + unlink refuses an existing target, as MoveFileW does.
-    if (::link(NativePath(From).c_str(), NativePath(To).c_str()) != 0) return false;
-    return ::unlink(NativePath(From).c_str()) == 0;
+    // link + unlink refuses any target taken, a link that leads nowhere too.
+    if (!Report(Taken, ::link(NativePath(From).c_str(), NativePath(To).c_str()) == 0)) return false;
+    if (::unlink(NativePath(From).c_str()) == 0) return true;
+    ::unlink(NativePath(To).c_str()); // the second name made here
+    return false;
 }
 
 bool RenameReplacing(const std::wstring& From, const std::wstring& To)
@@ -257,10 +270,11 @@ bool RenameReplacing(const std::wstring& From, const std::wstring& To)
     return ::rename(NativePath(From).c_str(), NativePath(To).c_str()) == 0;
 }
 
-bool LinkFile(const std::wstring& Existing, const std::wstring& NewName)
+bool LinkFile(const std::wstring& Existing, const std::wstring& NewName, bool* Taken)
 {
+    if (Taken) *Taken = false;
     if (FileFault(TFileOp::Link, NewName)) return false;
-    return ::link(NativePath(Existing).c_str(), NativePath(NewName).c_str()) == 0;
+    return Report(Taken, ::link(NativePath(Existing).c_str(), NativePath(NewName).c_str()) == 0);
 }
 
 bool RemoveFile(const std::wstring& Path) { return ::unlink(NativePath(Path).c_str()) == 0; }

@@ -122,28 +122,8 @@ bool FileExists(const std::wstring& Path)
     return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-namespace {
-// Wine shows a link that leads nowhere to no call, but an exclusive create
-// still finds the name taken; where that create succeeds, nothing was there,
-// and the probe goes with its handle.
-bool NameTaken(const std::wstring& Path)
-{
-    HANDLE H = CreateFileW(Path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (H != INVALID_HANDLE_VALUE) {
-        CloseHandle(H);
-        return false;
-    }
-    const DWORD E = GetLastError();
-    return E == ERROR_FILE_EXISTS || E == ERROR_ALREADY_EXISTS;
-}
-} // namespace
-
 // The attributes are those of a link itself, not of its target.
-bool PathExists(const std::wstring& Path)
-{
-    return GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES || NameTaken(Path);
-}
+bool PathExists(const std::wstring& Path) { return GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool FinalPath(const std::wstring& Path, std::wstring& Final)
 {
@@ -151,10 +131,14 @@ bool FinalPath(const std::wstring& Path, std::wstring& Final)
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (H == INVALID_HANDLE_VALUE) {
         const DWORD E = GetLastError();
-        // A name that shows something but cannot be followed to a file is a
-        // link that leads nowhere; any other refusal is left to the reader or writer.
+        // A link that shows but cannot be followed to a file leads nowhere; a
+        // file that shows now came since the open (another run put it there).
+        // Any other refusal is left to the reader or writer.
         if (E == ERROR_CANT_RESOLVE_FILENAME) return false;
-        if ((E == ERROR_FILE_NOT_FOUND || E == ERROR_PATH_NOT_FOUND) && PathExists(Path)) return false;
+        if (E == ERROR_FILE_NOT_FOUND || E == ERROR_PATH_NOT_FOUND) {
+            const DWORD A = GetFileAttributesW(Path.c_str());
+            if (A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+        }
         Final = Path;
         return true;
     }
@@ -176,12 +160,28 @@ bool FinalPath(const std::wstring& Path, std::wstring& Final)
     return true;
 }
 
-bool WriteNewFile(const std::wstring& Path, const std::string& Bytes)
+namespace {
+// Whether a call that takes a name failed because the name was taken; read
+// at once after the call.
+bool Report(bool* Taken, bool Ok)
 {
+    if (Taken) {
+        const DWORD E = Ok ? ERROR_SUCCESS : GetLastError();
+        *Taken = E == ERROR_FILE_EXISTS || E == ERROR_ALREADY_EXISTS;
+    }
+    return Ok;
+}
+} // namespace
+
+bool WriteNewFile(const std::wstring& Path, const std::string& Bytes, bool* Taken)
+{
+    if (Taken) *Taken = false;
     const bool Fail = FileFault(TFileOp::Write, Path);
-    // CREATE_NEW refuses every name taken, so the bytes never go where a link points.
+    // CREATE_NEW refuses every name taken, a link that leads nowhere too
+    // (under Wine the only call that sees one), so the bytes never go where a
+    // link points.
     HANDLE H = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (H == INVALID_HANDLE_VALUE) return false;
+    if (!Report(Taken, H != INVALID_HANDLE_VALUE)) return false;
     const DWORD Size = static_cast<DWORD>(Fail ? Bytes.size() / 2 : Bytes.size());
     DWORD Written = 0;
     bool Ok = Size == 0 || (WriteFile(H, Bytes.data(), Size, &Written, nullptr) && Written == Size);
@@ -197,20 +197,45 @@ bool IsReadOnly(const std::wstring& Path)
     return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY) && (A & FILE_ATTRIBUTE_READONLY);
 }
 
-bool RenameFile(const std::wstring& From, const std::wstring& To)
+bool RenameFile(const std::wstring& From, const std::wstring& To, bool* Taken)
 {
-    return !FileFault(TFileOp::Rename, To) && ::MoveFileW(From.c_str(), To.c_str()) != 0;
+    if (Taken) *Taken = false;
+    if (FileFault(TFileOp::Rename, To)) return false;
+    // A second name, then the first one goes: a hard link refuses every name
+    // taken, where Wine's MoveFileW would replace a link that leads nowhere.
+    bool LinkTaken = false;
+    if (Report(&LinkTaken, ::CreateHardLinkW(To.c_str(), From.c_str(), nullptr) != 0)) {
+        if (::DeleteFileW(From.c_str())) return true;
+        ::DeleteFileW(To.c_str()); // the second name made here
+        return false;
+    }
+    if (LinkTaken) {
+        if (Taken) *Taken = true;
+        return false;
+    }
+    // A drive without hard links: Windows shows every link to MoveFileW.
+    return Report(Taken, ::MoveFileW(From.c_str(), To.c_str()) != 0);
 }
 
 bool RenameReplacing(const std::wstring& From, const std::wstring& To)
 {
-    return !FileFault(TFileOp::Replace, To) &&
-           ::MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (FileFault(TFileOp::Replace, To)) return false;
+    // No file is replaced while a handle to it is open, and a look of another
+    // run at the same file holds one for a moment: tries 10 ms apart for at
+    // most half a second get past that, not past a file kept open.
+    for (int Try = 1;; ++Try) {
+        if (::MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD E = GetLastError();
+        if ((E != ERROR_ACCESS_DENIED && E != ERROR_SHARING_VIOLATION) || Try == 50) return false;
+        Sleep(10);
+    }
 }
 
-bool LinkFile(const std::wstring& Existing, const std::wstring& NewName)
+bool LinkFile(const std::wstring& Existing, const std::wstring& NewName, bool* Taken)
 {
-    return !FileFault(TFileOp::Link, NewName) && ::CreateHardLinkW(NewName.c_str(), Existing.c_str(), nullptr) != 0;
+    if (Taken) *Taken = false;
+    return !FileFault(TFileOp::Link, NewName) &&
+           Report(Taken, ::CreateHardLinkW(NewName.c_str(), Existing.c_str(), nullptr) != 0);
 }
 
 bool RemoveFile(const std::wstring& Path) { return ::DeleteFileW(Path.c_str()) != 0; }

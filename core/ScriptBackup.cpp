@@ -37,9 +37,20 @@ TBackupResult TScriptBackup::Replace()
 {
     const std::wstring Bak = BackupName(FFileName);
     if (!FNew.Written()) return TBackupResult::WriteFailed;
-    if (!platform::RenameFile(FFileName, Bak)) return TBackupResult::BackupFailed;
+    // The backup's name is taken, never replaced: a second name for the
+    // original, so that the script keeps its name until the new text takes
+    // it in one rename; where the drive has none, the original is renamed.
+    // Only a taken name says that the backup exists: another run may have
+    // made it since the check, and a link that leads nowhere shows to no look
+    // under Wine.
+    bool Taken = false;
+    const bool Linked = platform::LinkFile(FFileName, Bak, &Taken);
+    if (!Linked && (Taken || !platform::RenameFile(FFileName, Bak, &Taken)))
+        return Taken ? TBackupResult::BackupExists : TBackupResult::BackupFailed;
     if (!FNew.Replace()) {
-        platform::RenameFile(Bak, FFileName); // the original goes back under its own name
+        // The original under its own name again, and no backup.
+        if (Linked) platform::RemoveFile(Bak);
+        else platform::RenameFile(Bak, FFileName);
         return TBackupResult::RenameFailed;
     }
     FReplaced = true;

@@ -1,9 +1,10 @@
 #pragma once
 // Replacing a script by its converted text without ever losing the original:
 // the new text goes to a file beside it first, then the original becomes the
-// ".bak" copy, then the new file takes the script's name. A script reached
-// through links is the file they lead to: its backup stands beside it, and
-// the links stay links.
+// ".bak" copy (a second name for it where the drive has them, so that the
+// script never goes missing), then the new file takes the script's name. A
+// script reached through links is the file they lead to: its backup stands
+// beside it, and the links stay links.
 #include <string>
 
 #include "StagedFile.h"
@@ -24,7 +25,8 @@ public:
     explicit TScriptBackup(std::wstring FileName);
     // The new text beside the script: Saved, or what BackupCheck refuses, or WriteFailed.
     TBackupResult Write(const std::string& Bytes);
-    // The original to ".bak", the new text in its place: Saved, BackupFailed or RenameFailed.
+    // The original to ".bak", the new text in its place: Saved, BackupExists
+    // (the name was taken since the check), BackupFailed or RenameFailed.
     TBackupResult Replace();
     // After Replace: the original back under its name, and no ".bak".
     bool Undo();

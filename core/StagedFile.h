@@ -6,7 +6,9 @@
 // links; a link that leads nowhere is not written through. An undoable
 // Replace keeps the former file under a second name while the object lives,
 // so that a run can put several files in place together, or put back what it
-// replaced when a later one fails.
+// replaced when a later one fails. Temporary and kept names are the first
+// free ones beside the target, with 1, 2, ... added: taking a name is the
+// test that it is free.
 #include <string>
 
 class TStagedFile {
@@ -24,17 +26,18 @@ public:
     // The written text takes the target's name; false leaves the target as it
     // was. A read-only target is not replaced.
     bool Replace(bool Undoable = false);
+    // After a failed Replace: the target's name, under which no file shows,
+    // was found taken.
+    bool NameTaken() const { return FTaken; }
     // After an undoable Replace: the target as it was (gone when there was none).
     bool Undo();
 
 private:
+    bool Placed(bool Undoable); // the temporary has the target's name
     enum class TState { Empty, Written, Replaced };
     std::wstring FTarget, FSuffix, FTemp, FFormer;
     TState FState = TState::Empty;
     bool FUndoable = false;
     bool FFollowed = true; // the target is not a link that leads nowhere
+    bool FTaken = false;
 };
-
-// A name beside Path that nothing has (no file, folder or link): Path +
-// Suffix, else with 1, 2, ... added.
-std::wstring FreeName(const std::wstring& Path, const std::wstring& Suffix);

@@ -8,7 +8,9 @@
 
 #include <shlobj.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 THtmlHelpFunc HtmlHelpFunc = nullptr;
@@ -167,13 +169,24 @@ bool FileExists(const std::wstring& Name)
 
 bool CanWriteToFolder(const std::wstring& Folder)
 {
-    const std::wstring F = WithBackslash(Folder) + L"chk.tmp";
-    HANDLE H = CreateFileW(F.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (H == INVALID_HANDLE_VALUE) return false;
-    // Closing removes the probe; nothing is deleted by name, so a chk.tmp of someone else is never touched.
-    CloseHandle(H);
-    return true;
+    // A probe name of this process and attempt: two runs probing one folder at
+    // once never meet, and neither a probe of another run nor a file the user
+    // keeps under a probe name says the folder cannot be written.
+    static std::atomic<unsigned> Attempt{0};
+    for (int Tries = 0; Tries < 100; ++Tries) {
+        const std::wstring F = WithBackslash(Folder) + L"chk-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(++Attempt) + L".tmp";
+        HANDLE H = CreateFileW(F.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (H != INVALID_HANDLE_VALUE) {
+            // Closing removes the probe; nothing is deleted by name, so a file of someone else is never touched.
+            CloseHandle(H);
+            return true;
+        }
+        const DWORD E = GetLastError();
+        if (E != ERROR_FILE_EXISTS && E != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
 }
 
 void CheckAdminRights(const std::wstring& Folder)

@@ -23,7 +23,7 @@ bool BrowseForFolder(const std::wstring& Caption, std::wstring& Directory);
 bool DirectoryExists(const std::wstring& Name);
 bool FileHasAttr(const std::wstring& Name, DWORD Attr);
 bool FileExists(const std::wstring& Name);
-// Creates and at once removes the probe file "chk.tmp" in Folder.
+// Creates and at once removes a probe file "chk-PROCESS-ATTEMPT.tmp" in Folder.
 bool CanWriteToFolder(const std::wstring& Folder);
 void CheckAdminRights(const std::wstring& Folder);
 void EnableControl(TControl& Control, bool Enabled);

@@ -192,7 +192,9 @@ void WriteNewScript(HWND ParentWnd, TWizardFrm& Frm, std::wstring& ScriptFileNam
     }
     // The script first, so that a failing include can still put it back.
     if (!Script.Replace(Include != nullptr)) {
-        ShowError(ParentWnd, NotWritten);
+        // A name taken that still shows nothing is a link to nothing that
+        // only the taking found (under Wine no look sees one).
+        ShowError(ParentWnd, Script.NameTaken() && !platform::PathExists(File) ? LeadsNowhereText(Given) : NotWritten);
         return;
     }
     if (!PlaceInclude(Include)) {

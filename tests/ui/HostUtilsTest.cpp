@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 #include <shlobj.h>
 
 namespace {
@@ -119,21 +123,42 @@ TEST(Files, DirectoryAndAttributeTests)
     RemoveDirectoryW(Dir.c_str());
 }
 
-TEST(WriteProbe, LeavesNoProbeAndNeverDeletesAFileItDidNotMake)
+// The probe has a name of its own: neither a file under another probe's name
+// nor the probe of another run, open at that moment, makes a writable folder
+// look read-only, and none of them is touched.
+TEST(WriteProbe, LeavesNoProbeAndNeverMeetsAFileItDidNotMake)
 {
-    const std::wstring Dir = ExeDir() + L"\\probe-dir";
+    const std::wstring Dir = ExeDir() + L"\\probe-dir-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(Dir.c_str(), nullptr);
-    const std::wstring Probe = Dir + L"\\chk.tmp";
+    auto Names = [&Dir] {
+        std::vector<std::wstring> R;
+        for (const auto& E : std::filesystem::directory_iterator(Dir)) R.push_back(E.path().filename().wstring());
+        std::sort(R.begin(), R.end());
+        return R;
+    };
     EXPECT_TRUE(CanWriteToFolder(Dir));
     EXPECT_TRUE(CanWriteToFolder(Dir + L"\\"));
-    EXPECT_EQ(GetFileAttributesW(Probe.c_str()), INVALID_FILE_ATTRIBUTES);
-    // Someone else's chk.tmp: the probe fails and the file stays as it was.
-    ASSERT_TRUE(platform::WriteFileBytes(Probe, "not mine"));
-    EXPECT_FALSE(CanWriteToFolder(Dir));
-    std::string Kept;
-    EXPECT_TRUE(platform::ReadFileBytes(Probe, Kept));
-    EXPECT_EQ(Kept, "not mine");
-    DeleteFileW(Probe.c_str());
+    EXPECT_TRUE(Names().empty()) << "no probe is left";
+    // Someone else's files under probe names, this process's next ones too,
+    // and another run's probe held open as it is while that run probes.
+    const std::wstring Pid = std::to_wstring(GetCurrentProcessId());
+    std::vector<std::wstring> Theirs{L"chk.tmp"};
+    for (int N = 1; N <= 8; ++N) Theirs.push_back(L"chk-" + Pid + L"-" + std::to_wstring(N) + L".tmp");
+    for (const auto& T : Theirs) ASSERT_TRUE(platform::WriteFileBytes(Dir + L"\\" + T, "not mine"));
+    const std::wstring Other = Dir + L"\\chk-1-1.tmp";
+    HANDLE Held = CreateFileW(Other.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(Held, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CanWriteToFolder(Dir));
+    CloseHandle(Held);
+    std::sort(Theirs.begin(), Theirs.end());
+    EXPECT_EQ(Names(), Theirs);
+    for (const auto& T : Theirs) {
+        std::string Kept;
+        EXPECT_TRUE(platform::ReadFileBytes(Dir + L"\\" + T, Kept));
+        EXPECT_EQ(Kept, "not mine");
+        DeleteFileW((Dir + L"\\" + T).c_str());
+    }
     EXPECT_FALSE(CanWriteToFolder(Dir + L"\\missing"));
     RemoveDirectoryW(Dir.c_str());
 }

@@ -7,11 +7,18 @@ TEST(SaveWithBackup, KeepsTheOriginalAsBakAndSavesTheNewText)
 {
     TTempDir Dir;
     auto F = Dir.File("setup.nsi");
-    platform::WriteFileBytes(F, "old\r\n");
-    EXPECT_EQ(SaveWithBackup(F, "new\r\n"), TBackupResult::Saved);
-    EXPECT_EQ(ReadBytes(F), "new\r\n");
-    EXPECT_EQ(ReadBytes(BackupName(F)), "old\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 2) << "no temporary file left";
+    // Without second names on the drive the original is renamed instead.
+    for (bool Links : {true, false}) {
+        TFileFaults Faults([Links](platform::TFileOp Op, const std::wstring&) {
+            return !Links && Op == platform::TFileOp::Link;
+        });
+        platform::WriteFileBytes(F, "old\r\n");
+        EXPECT_EQ(SaveWithBackup(F, "new\r\n"), TBackupResult::Saved) << Links;
+        EXPECT_EQ(ReadBytes(F), "new\r\n");
+        EXPECT_EQ(ReadBytes(BackupName(F)), "old\r\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 2) << "no temporary file left";
+        std::filesystem::remove(Dir.Path() / "setup.nsi.bak");
+    }
 }
 
 TEST(SaveWithBackup, AnExistingBackupStopsBeforeAnythingIsWritten)
@@ -73,12 +80,16 @@ TEST(SaveWithBackup, EachFailingStepLeavesEveryFileAsItWas)
     } Cases[] = {
         {platform::TFileOp::Write, F + L".new", TBackupResult::WriteFailed},
         {platform::TFileOp::Flush, F + L".new", TBackupResult::WriteFailed},
-        {platform::TFileOp::Rename, BackupName(F), TBackupResult::BackupFailed},
+        {platform::TFileOp::Link, BackupName(F), TBackupResult::BackupFailed}, // and the rename after it
         {platform::TFileOp::Replace, F, TBackupResult::RenameFailed},
     };
     for (const auto& C : Cases) {
         {
-            TFileFaults Faults(FailAt(C.Op, C.Path));
+            // Where no second name can be made, the original is renamed: both fail.
+            TFileFaults Faults([&C](platform::TFileOp Op, const std::wstring& P) {
+                using enum platform::TFileOp;
+                return P == C.Path && (Op == C.Op || (C.Op == Link && Op == Rename));
+            });
             EXPECT_EQ(SaveWithBackup(F, "new\r\n"), C.Result);
         }
         EXPECT_EQ(Snapshot(Dir), Before) << static_cast<int>(C.Result);
@@ -109,11 +120,17 @@ TEST(SaveWithBackup, ABackupNameTakenByAnythingStopsBeforeAnythingIsWritten)
     ASSERT_TRUE(MakeSymlink("absent", BackupName(InLink)));
     for (const auto& F : {InFolder, InLink}) {
         platform::WriteFileBytes(F, "old\r\n");
-        EXPECT_EQ(BackupCheck(F), TBackupResult::BackupExists) << platform::WideToUtf8(F);
+        // Under Wine a link to nothing shows to no look, only to the taking
+        // of its name: the check passes it, the save still finds it.
+        EXPECT_EQ(BackupCheck(F), UnderWine() && F == InLink ? TBackupResult::Saved : TBackupResult::BackupExists)
+            << platform::WideToUtf8(F);
         EXPECT_EQ(SaveWithBackup(F, "new\r\n"), TBackupResult::BackupExists) << platform::WideToUtf8(F);
         EXPECT_EQ(ReadBytes(F), "old\r\n");
-        EXPECT_TRUE(platform::PathExists(BackupName(F)));
+        for (const auto& E : std::filesystem::directory_iterator(Dir.Path()))
+            EXPECT_EQ(E.path().filename().string().find(".new"), std::string::npos) << "no temporary is left";
     }
+    EXPECT_TRUE(std::filesystem::is_directory(Dir.Path() / "folder.nsi.bak"));
+    EXPECT_TRUE(IsSymlink(BackupName(InLink))) << "the link stays";
     EXPECT_FALSE(platform::PathExists(Dir.File("absent")));
 }
 

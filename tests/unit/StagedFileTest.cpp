@@ -126,11 +126,11 @@ TEST(StagedFile, LeftoversUnderTheTemporaryNamesArePassedOver)
         const auto F = Dir.File(std::string(K.Kind) + ".nsi");
         ASSERT_TRUE(platform::WriteFileBytes(F, "old\r\n"));
         for (const wchar_t* Suffix : {L".tmp", L".old"}) ASSERT_TRUE(K.Make(F + Suffix)) << K.Kind;
-        EXPECT_EQ(FreeName(F, L".tmp"), F + L".tmp1") << K.Kind;
         const auto Before = Snapshot(Dir);
         {
             TStagedFile S(F);
             ASSERT_TRUE(S.Write("new\r\n")) << K.Kind;
+            EXPECT_EQ(ReadBytes(F + L".tmp1"), "new\r\n") << K.Kind << ": the next name";
             ASSERT_TRUE(S.Replace(true)) << K.Kind;
             EXPECT_EQ(ReadBytes(F), "new\r\n") << K.Kind;
             ASSERT_TRUE(S.Undo()) << K.Kind;
@@ -142,7 +142,7 @@ TEST(StagedFile, LeftoversUnderTheTemporaryNamesArePassedOver)
         After[std::string(K.Kind) + ".nsi"] = "new\r\n";
         EXPECT_EQ(Snapshot(Dir), After) << K.Kind;
         for (const wchar_t* Suffix : {L".tmp", L".old"})
-            EXPECT_TRUE(platform::PathExists(F + Suffix)) << K.Kind << ": the leftover stays";
+            EXPECT_TRUE(platform::PathExists(F + Suffix) || IsSymlink(F + Suffix)) << K.Kind << ": the leftover stays";
     }
     EXPECT_FALSE(platform::PathExists(Dir.File("absent"))) << "nothing was written where the links point";
 }
@@ -183,12 +183,18 @@ TEST(StagedFile, ATargetReachedThroughALinkIsReplacedAndTheLinkStays)
     ASSERT_TRUE(SaveTextFile(Link, {L"saved"}));
     EXPECT_EQ(ReadBytes(Real), "saved\r\n");
     EXPECT_TRUE(LeadsTo(Link, Real));
-    // A link to nothing is not written through: no file appears where it points.
+    // A link to nothing is not written through: no file appears where it
+    // points. Where a look shows the link, nothing is written; under Wine,
+    // which shows it to no look, taking its name finds it.
     ASSERT_TRUE(MakeSymlink("../real/absent.nsi", Dir.File("proj/dangling.nsi")));
-    TStagedFile D(Dir.File("proj/dangling.nsi"));
-    EXPECT_FALSE(D.Write("new\r\n"));
-    EXPECT_FALSE(D.Replace());
+    {
+        TStagedFile D(Dir.File("proj/dangling.nsi"));
+        EXPECT_EQ(D.Write("new\r\n"), UnderWine());
+        EXPECT_FALSE(D.Replace());
+        EXPECT_EQ(D.NameTaken(), UnderWine());
+    }
     EXPECT_FALSE(SaveTextFile(Dir.File("proj/dangling.nsi"), {L"saved"}));
     EXPECT_EQ(Names("real"), std::vector<std::string>{"mine.nsi"});
-    EXPECT_TRUE(platform::PathExists(Dir.File("proj/dangling.nsi")));
+    for (const auto& N : Names("proj")) EXPECT_EQ(N.find(".tmp"), std::string::npos) << N << ": no temporary is left";
+    EXPECT_TRUE(IsSymlink(Dir.File("proj/dangling.nsi")));
 }

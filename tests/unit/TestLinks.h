@@ -62,6 +62,17 @@ inline void PurgeFolder(const std::filesystem::path& Folder)
 } // namespace test_links
 #endif
 
+// Whether the tests run under Wine, whose calls that only look see no link
+// that leads nowhere.
+inline bool UnderWine()
+{
+#ifdef _WIN32
+    return test_links::UnixNamer() != nullptr;
+#else
+    return false;
+#endif
+}
+
 // A test folder that may hold links.
 class TLinkDir : public TTempDir {
 public:
@@ -84,15 +95,28 @@ inline bool MakeSymlink(const std::string& Target, const std::wstring& Link)
                                  ? SYMBOLIC_LINK_FLAG_DIRECTORY
                                  : 0;
         CreateSymbolicLinkW(Link.c_str(), Text.c_str(), Folder | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-    } else if (test_links::RunShell(L"ln -s -- '" + platform::Utf8ToWide(Target) + L"' '" +
-                                    test_links::UnixName(Link) + L"'") != 0) {
-        return false;
+    } else {
+        return test_links::RunShell(L"ln -s -- '" + platform::Utf8ToWide(Target) + L"' '" +
+                                    test_links::UnixName(Link) + L"'") == 0;
     }
 #else
     std::error_code E;
     std::filesystem::create_symlink(Target, std::filesystem::path(platform::WideToUtf8(Link)), E);
 #endif
     return platform::PathExists(Link);
+}
+
+// Whether the name is a symbolic link, one that leads nowhere too (under Wine
+// asked on the Linux side).
+inline bool IsSymlink(const std::wstring& Link)
+{
+#ifdef _WIN32
+    if (test_links::UnixNamer()) return test_links::RunShell(L"test -L '" + test_links::UnixName(Link) + L"'") == 0;
+    const DWORD A = GetFileAttributesW(Link.c_str());
+    return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    return std::filesystem::is_symlink(std::filesystem::path(platform::WideToUtf8(Link)));
+#endif
 }
 
 // Whether Link still leads to Real: a byte added through Real shows through

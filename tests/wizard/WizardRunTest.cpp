@@ -253,7 +253,7 @@ TEST_F(WizardWindow, AConversionThatFailsAtAnyStepChangesNothing)
         {"the script's temporary file flushed", Flush, File + L".new",
          BackupResultText(TBackupResult::WriteFailed, File)},
         {"the include's temporary file flushed", Flush, Include + L".tmp", IncludeFailed(Include)},
-        {"the script to its backup", Rename, File + L".bak", BackupResultText(TBackupResult::BackupFailed, File)},
+        {"the script to its backup", Link, File + L".bak", BackupResultText(TBackupResult::BackupFailed, File)},
         {"the new script into place", Replace, File, BackupResultText(TBackupResult::RenameFailed, File)},
         {"the include into place", Replace, Include, IncludeFailed(Include)},
     };
@@ -267,7 +267,10 @@ TEST_F(WizardWindow, AConversionThatFailsAtAnyStepChangesNothing)
         Boxes->Answers = {IDYES}; // replace the include
         std::wstring Result = L"x";
         {
-            TFileFaults Faults(FailAt(C.Op, C.Path));
+            // Where no second name can be made for the backup, the script is renamed: both fail.
+            TFileFaults Faults([&C](platform::TFileOp Op, const std::wstring& P) {
+                return P == C.Path && (Op == C.Op || (C.Op == Link && Op == Rename));
+            });
             ConvertScript(nullptr, *Frm, Result);
         }
         EXPECT_EQ(Result, L"x") << C.Step << ": no path handed back";
@@ -525,7 +528,7 @@ TEST_F(WizardWindow, ANewScriptThroughALinkWritesTheRealFileAndKeepsTheLink)
     ExpectOneError(*Boxes, L"The script " + Dangling + L" is a link to a file that does not exist. Nothing was changed.",
                    "new script");
     EXPECT_EQ(Names(Dir.Path() / "real"), (std::vector<std::string>{"mine.graphics.nsh", "mine.nsi"}));
-    EXPECT_TRUE(platform::PathExists(Dangling)) << "the link stays";
+    EXPECT_TRUE(IsSymlink(Dangling)) << "the link stays";
 }
 
 // Folders left under every temporary name by earlier runs are passed over

@@ -126,50 +126,39 @@ bool HasLoneSurrogate(const std::wstring& S)
 
 } // namespace
 
+// Runs a section command whose question is answered with Pasted, as a paste
+// would put it; gives the limit the question's field carried.
+static size_t AskSection(TAction& Cmd, const wchar_t* Caption, const std::wstring& Pasted)
+{
+    size_t Limit = 0;
+    TModalScript Script;
+    Script.When(Caption, [&](HWND W) {
+        auto* Q = dynamic_cast<TInputQueryFrm*>(TControl::FromHandle(W));
+        ASSERT_NE(Q, nullptr);
+        Limit = LimitOf(Q->Edit1);
+        PastedLength(Q->Edit1, Pasted);
+        Q->Button2.Click();
+    });
+    // The command's enable rule runs when the window is idle.
+    Application().ProcessMessages();
+    Application().DoIdle();
+    EXPECT_TRUE(Cmd.Enabled());
+    Cmd.Execute();
+    EXPECT_TRUE(Script.Done());
+    return Limit;
+}
+
 TEST_F(WizardWindow, TheSectionQuestionTakesAtMostTheBound)
 {
     Open();
     WalkNewTo(P::pgArchivos);
     ASSERT_EQ(Page(), P::pgArchivos);
     const std::wstring Pasted(3 * MaxFieldLength, L's');
-    {
-        size_t Limit = 0;
-        TModalScript Script;
-        Script.When(L"New section", [&](HWND W) {
-            auto* Q = dynamic_cast<TInputQueryFrm*>(TControl::FromHandle(W));
-            ASSERT_NE(Q, nullptr);
-            Limit = LimitOf(Q->Edit1);
-            PastedLength(Q->Edit1, Pasted);
-            Q->Button2.Click();
-        });
-        // The command's enable rule runs when the window is idle.
-        Pump();
-        Application().DoIdle();
-        ASSERT_TRUE(Frm->NuevoGrupoCmd.Enabled());
-        Frm->NuevoGrupoCmd.Execute();
-        EXPECT_TRUE(Script.Done());
-        EXPECT_EQ(Limit, static_cast<size_t>(MaxFieldLength));
-    }
+    EXPECT_EQ(AskSection(Frm->NuevoGrupoCmd, L"New section", Pasted), static_cast<size_t>(MaxFieldLength));
     ASSERT_EQ(Frm->Groups().size(), 2u);
     EXPECT_EQ(Frm->Groups()[1].Name, Pasted.substr(0, MaxFieldLength));
-    {
-        size_t Limit = 0;
-        TModalScript Script;
-        Script.When(L"Change name", [&](HWND W) {
-            auto* Q = dynamic_cast<TInputQueryFrm*>(TControl::FromHandle(W));
-            ASSERT_NE(Q, nullptr);
-            Limit = LimitOf(Q->Edit1);
-            PastedLength(Q->Edit1, L"r" + Pasted);
-            Q->Button2.Click();
-        });
-        // The command's enable rule runs when the window is idle.
-        Pump();
-        Application().DoIdle();
-        ASSERT_TRUE(Frm->EditarGrupoCmd.Enabled());
-        Frm->EditarGrupoCmd.Execute();
-        EXPECT_TRUE(Script.Done());
-        EXPECT_EQ(Limit, static_cast<size_t>(MaxFieldLength));
-    }
+    EXPECT_EQ(AskSection(Frm->EditarGrupoCmd, L"Change name", L"r" + Pasted),
+              static_cast<size_t>(MaxFieldLength));
     EXPECT_EQ(Frm->Groups()[1].Name, L"r" + Pasted.substr(0, MaxFieldLength - 1));
     Boxes->Boxes.clear();
     Next();

@@ -623,8 +623,6 @@ bool StartsWithScheme(const std::wstring& S)
     return true;
 }
 
-bool IsHttps(const std::wstring& S) { return CompareStringOrdinal(S.c_str(), std::min<int>(S.size(), 8), L"https://", 8, TRUE) == CSTR_EQUAL; }
-
 } // namespace
 
 std::wstring TApplicationUpdater::RedirectTarget(const std::wstring& Current, const std::wstring& Location)
@@ -645,7 +643,7 @@ std::wstring TApplicationUpdater::RedirectTarget(const std::wstring& Current, co
         return L"";
     if (!IsWebAddress(Target)) return L"";
     // The feed chooses where the user is sent: what came over https does not go on in the clear.
-    if (IsHttps(Current) && !IsHttps(Target)) return L"";
+    if (IsHttpsAddress(Current) && !IsHttpsAddress(Target)) return L"";
     return Target;
 }
 

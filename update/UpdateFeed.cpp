@@ -218,6 +218,8 @@ bool IsWebAddress(const std::wstring& S)
     return true;
 }
 
+bool IsHttpsAddress(const std::wstring& S) { return SameNoCase(S, 0, L"https://"); }
+
 bool IsUsableProductRecord(const TDownloadInfo& Info)
 {
     return !Info.isError && IsWebAddress(Info.installer) && IsWebAddress(Info.url);

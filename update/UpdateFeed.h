@@ -73,6 +73,8 @@ std::wstring FormatComponentMessage(bool IsInno, const std::wstring& Prefix, con
 
 // An absolute http or https address: the only kind the check hands to the shell.
 bool IsWebAddress(const std::wstring& S);
+// An address that starts with "https://", case ignored.
+bool IsHttpsAddress(const std::wstring& S);
 // A product record the check may act on: read completely, with web addresses to open.
 bool IsUsableProductRecord(const TDownloadInfo& Info);
 // A component record the check may act on: read completely, with a web page to open.

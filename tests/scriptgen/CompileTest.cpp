@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ScriptTestSupport.h"
+#include "TestText.h"
 
 #include "core/Platform.h"
 #include "core/UGlobals.h"
@@ -386,15 +387,7 @@ TEST(TypedValuesAtTheBound, CutValuesCompileWhole)
                 for (const auto& F : TypedFields) F.Set(G, P, S, C.Value);
             },
             &Written);
-        for (const auto& Line : Written)
-            for (size_t I = 0; I < Line.size(); ++I) {
-                const bool High = Line[I] >= 0xD800 && Line[I] <= 0xDBFF;
-                const bool Low = Line[I] >= 0xDC00 && Line[I] <= 0xDFFF;
-                ASSERT_FALSE(High && (I + 1 == Line.size() || Line[I + 1] < 0xDC00 || Line[I + 1] > 0xDFFF))
-                    << "a lone high surrogate at " << I;
-                ASSERT_FALSE(Low && (I == 0 || Line[I - 1] < 0xD800 || Line[I - 1] > 0xDBFF))
-                    << "a lone low surrogate at " << I;
-            }
+        for (const auto& Line : Written) ASSERT_FALSE(HasLoneSurrogate(Line)) << "half a character in the written line";
     }
 }
 

@@ -27,15 +27,14 @@ const char* const SideVariable = "LUMORA_TWO_RUNS";
 constexpr int Rounds = 40;
 constexpr auto Patience = std::chrono::seconds(60);
 
-std::wstring Script(const std::wstring& Folder, const char* Kind, int I)
-{
-    return Folder + platform::Utf8ToWide(std::string(1, std::filesystem::path::preferred_separator) + Kind +
-                                         std::to_string(I) + ".nsi");
-}
-
 std::wstring Mark(const std::wstring& Folder, const std::string& Name)
 {
     return Folder + platform::Utf8ToWide(std::string(1, std::filesystem::path::preferred_separator) + Name);
+}
+
+std::wstring Script(const std::wstring& Folder, const char* Kind, int I)
+{
+    return Mark(Folder, Kind + std::to_string(I) + ".nsi");
 }
 
 bool WaitFor(const std::wstring& File)

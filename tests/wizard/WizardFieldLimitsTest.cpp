@@ -3,6 +3,7 @@
 // program sets is refused on its page with the field's name.
 #include "WizardFixture.h"
 #include "FilesTestSupport.h"
+#include "TestText.h"
 
 #include "wizard/UEditDirectory.h"
 #include "wizard/UEditFile.h"
@@ -111,20 +112,12 @@ TEST_F(WizardWindow, ATextSetPastTheLimitIsRefusedWithTheFieldsName)
 
 // --- The section question and the default directory at the bound ---
 
-namespace {
-
-bool HasLoneSurrogate(const std::wstring& S)
+// The warning of a field whose text ends in "$\\".
+static std::wstring EscapeWarning(const std::wstring& Name)
 {
-    for (size_t I = 0; I < S.size(); ++I) {
-        const bool High = S[I] >= 0xD800 && S[I] <= 0xDBFF, Low = S[I] >= 0xDC00 && S[I] <= 0xDFFF;
-        const bool NextLow = I + 1 < S.size() && S[I + 1] >= 0xDC00 && S[I + 1] <= 0xDFFF;
-        if (High && !NextLow) return true;
-        if (Low && (I == 0 || S[I - 1] < 0xD800 || S[I - 1] > 0xDBFF)) return true;
-    }
-    return false;
+    return L"The " + Name + L" cannot end in $\\: NSIS would read it as an escaped quote, and the script would not "
+                            L"compile.";
 }
-
-} // namespace
 
 // Runs a section command whose question is answered with Pasted, as a paste
 // would put it; gives the limit the question's field carried.
@@ -243,9 +236,7 @@ TEST_F(WizardWindow, ATextEndingInDollarBackslashIsRefusedWithWhy)
             }
             EXPECT_EQ(Page(), C.Page) << "the page stays";
             ASSERT_EQ(Boxes->Boxes.size(), 1u) << testing::PrintToString(BoxTexts(*Boxes));
-            EXPECT_EQ(Boxes->Boxes[0].Text, L"The " + std::wstring(C.Name) +
-                                                L" cannot end in $\\: NSIS would read it as an escaped quote, and "
-                                                L"the script would not compile.");
+            EXPECT_EQ(Boxes->Boxes[0].Text, EscapeWarning(C.Name));
             EXPECT_EQ(Boxes->Boxes[0].Flags, static_cast<UINT>(MB_OK | MB_ICONWARNING));
             HWND Got = GetFocus();
             EXPECT_TRUE(Got == Field.Handle() || IsChild(Field.Handle(), Got)) << "focus";
@@ -265,21 +256,7 @@ TEST_F(WizardWindow, ASectionNameOrDescriptionEndingInDollarBackslashIsRefused)
     Open();
     WalkNewTo(P::pgArchivos);
     ASSERT_EQ(Page(), P::pgArchivos);
-    {
-        TModalScript Script;
-        Script.When(L"New section", [](HWND W) {
-            auto* Q = dynamic_cast<TInputQueryFrm*>(TControl::FromHandle(W));
-            ASSERT_NE(Q, nullptr);
-            Q->Edit1.SetText(L"Tools $\\");
-            Q->Button2.Click();
-        });
-        // The command's enable rule runs when the window is idle.
-        Pump();
-        Application().DoIdle();
-        ASSERT_TRUE(Frm->NuevoGrupoCmd.Enabled());
-        Frm->NuevoGrupoCmd.Execute();
-        EXPECT_TRUE(Script.Done());
-    }
+    AskSection(Frm->NuevoGrupoCmd, L"New section", L"Tools $\\");
     ASSERT_EQ(Frm->Groups().size(), 2u);
     Frm->GrupoLst.SetSelected(0);
     Pump();
@@ -287,8 +264,7 @@ TEST_F(WizardWindow, ASectionNameOrDescriptionEndingInDollarBackslashIsRefused)
     Next();
     EXPECT_EQ(Page(), P::pgArchivos);
     ASSERT_EQ(Boxes->Boxes.size(), 1u) << testing::PrintToString(BoxTexts(*Boxes));
-    EXPECT_EQ(Boxes->Boxes[0].Text, L"The section name cannot end in $\\: NSIS would read it as an escaped quote, "
-                                    L"and the script would not compile.");
+    EXPECT_EQ(Boxes->Boxes[0].Text, EscapeWarning(L"section name"));
     EXPECT_EQ(Frm->GrupoLst.Selected(), 1) << "the section concerned is shown";
     EXPECT_EQ(GetFocus(), Frm->GrupoLst.Handle());
 
@@ -306,8 +282,7 @@ TEST_F(WizardWindow, ASectionNameOrDescriptionEndingInDollarBackslashIsRefused)
     Next();
     EXPECT_EQ(Page(), P::pgArchivos);
     ASSERT_EQ(Boxes->Boxes.size(), 1u) << testing::PrintToString(BoxTexts(*Boxes));
-    EXPECT_EQ(Boxes->Boxes[0].Text, L"The section description cannot end in $\\: NSIS would read it as an escaped "
-                                    L"quote, and the script would not compile.");
+    EXPECT_EQ(Boxes->Boxes[0].Text, EscapeWarning(L"section description"));
     EXPECT_EQ(Frm->GrupoLst.Selected(), 0);
     EXPECT_EQ(Frm->ComentGrp.Text(), L"Costs $$\\");
     EXPECT_EQ(GetFocus(), Frm->ComentGrp.Handle());

@@ -579,9 +579,9 @@ private:
             L"!include \"MUI2.nsh\"",
             L" ",
             L"; Included file with graphic settings",
-            L"!include \"" + N + L".graphics.nsh\"",
-            L" ",
         };
+        for (auto& L : GraphicsIncludeLines(N)) H.push_back(std::move(L));
+        H.push_back(L" ");
         if (StartMenu) {
             H.push_back(L"; Included file with Start menu page for Lumora");
             H.push_back(skin::StartMenuIncludeLine);
@@ -598,6 +598,29 @@ private:
             H.push_back(L" ");
         }
         for (size_t I = 0; I < H.size(); ++I) Lines.InsertOwn(static_cast<int>(I), H[I]);
+        HeaderLines = static_cast<int>(H.size());
+    }
+
+    // makensis looks for a relative include in its working folder: the
+    // script's own one, unless it runs with -NOCD. ${__FILEDIR__} names the
+    // script's folder (NSIS 3) but is relative when makensis was given a
+    // relative path, and then wrong once makensis has changed into the
+    // folder; it is taken only when it leads back to the script itself.
+    // NSIS 2 has no such symbol and keeps the plain name.
+    static std::vector<std::wstring> GraphicsIncludeLines(const std::wstring& N)
+    {
+        const std::wstring Plain = L"!include \"" + N + L".graphics.nsh\"";
+        return {
+            L"!ifdef __FILEDIR__ ; beside this script, also under makensis -NOCD",
+            L"  !if /FileExists \"${__FILEDIR__}\\${__FILE__}\"",
+            L"    !include \"${__FILEDIR__}\\" + N + L".graphics.nsh\"",
+            L"  !else ; makensis changed into the script's folder",
+            L"    " + Plain,
+            L"  !endif",
+            L"!else ; NSIS 2",
+            L"  " + Plain,
+            L"!endif",
+        };
     }
 
     // Step 3: the main pass, one turn per position; see the table below.
@@ -743,7 +766,7 @@ private:
     {
         static const auto Inst = MakeKeys(InstallerPageMacros), Un = MakeKeys(UninstallerPageMacros);
         static const TKey Show(keyword::CustomFunctionShow);
-        for (int P = Count() - 1; P >= 20; --P) {
+        for (int P = Count() - 1; P >= HeaderLines; --P) {
             auto Hook = [&](const std::array<TKey, 5>& Macros, std::array<std::wstring, 5>& List, bool Uninstaller) {
                 for (size_t K = 0; K < 5; ++K) {
                     if (!InsertMacro(P, Macros[K])) continue;
@@ -768,7 +791,7 @@ private:
         static const TKey A(keyword::SectionUninstallQuoted), B(keyword::SectionUninstall);
         // The last one, and every one inside a block: each build has its own.
         bool Done = false;
-        for (int P = Count() - 1; P >= 20; --P) {
+        for (int P = Count() - 1; P >= HeaderLines; --P) {
             if ((Has(P, A) || Has(P, B)) && !Comment(P) && (!Done || Depth(P) > 0)) {
                 InsertLines(After(P), {L"  ; Initialization of Uninstall page", skin::InitInstallPageLine, L"   "});
                 Done = true;
@@ -808,18 +831,18 @@ private:
             End(keyword::DescriptionEnd);
         // The last block, and every one inside a condition: each build has its own.
         bool Done = false;
-        for (int P = Count() - 1; P >= 20; --P) {
+        for (int P = Count() - 1; P >= HeaderLines; --P) {
             if (!InsertMacro(P, Begin) || (Done && Depth(P) == 0)) continue;
             ReplaceLine(P, skin::DescriptionBeginLine);
             int At = P + 1;
             for (const wchar_t* S : skin::DescriptionLines) Lines.InsertOwn(At++, S);
             Done = true;
         }
-        for (int P = Count() - 1; P >= 20; --P)
+        for (int P = Count() - 1; P >= HeaderLines; --P)
             if (InsertMacro(P, Desc))
                 PutLine(P, ReplaceCase(Lines.Full(P), keyword::DescriptionText, keyword::LumoraDescriptionText));
         Done = false;
-        for (int P = Count() - 1; P >= 20; --P) {
+        for (int P = Count() - 1; P >= HeaderLines; --P) {
             if (!InsertMacro(P, End) || (Done && Depth(P) == 0)) continue;
             ReplaceLine(P, skin::DescriptionEndLine);
             Lines.InsertOwn(P, skin::DescriptionHideLine);
@@ -905,6 +928,7 @@ private:
     TAnalyzer& An;
     TScriptLines& Lines;
     bool StartMenu = false;
+    int HeaderLines = 0; // the script's own lines start here
     bool MuiInstallOptions = false;
     bool Uninstaller = false;
     std::array<std::wstring, 5> InstallerShow, UninstallerShow;
@@ -934,7 +958,10 @@ void TRewrite::MainPass()
         {[](TTurn& T) { return T.R.Has(T.Pos, Mui167); }, Delete},
         {[](TTurn& T) { return T.R.Has(T.Pos, MuiEnd); }, Delete},
         {[](TTurn& T) { return T.R.Has(T.Pos, IncMuiQ); }, Delete},
-        {[](TTurn& T) { return (T.R.Has(T.Pos, IncMui2Q) || T.R.Has(T.Pos, IncMui2)) && T.Pos > 22; }, Delete},
+        {[](TTurn& T) {
+             return (T.R.Has(T.Pos, IncMui2Q) || T.R.Has(T.Pos, IncMui2)) && T.Pos >= T.R.HeaderLines;
+         },
+         Delete},
         {[](TTurn& T) { return T.R.CommentWith(T.Pos, Zell); }, Delete},
         {[](TTurn& T) { return T.R.CommentWith(T.Pos, NsisMui); }, Delete},
         {[](TTurn& T) { return T.R.CommentWith(T.Pos, Pelkwin); }, Delete},

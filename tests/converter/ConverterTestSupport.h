@@ -32,10 +32,28 @@ inline std::vector<std::wstring> Slice(const TScriptLines& L, int From, int Coun
     return R;
 }
 
-// The body of a converted script: what follows the header.
-inline std::vector<std::wstring> BodyOf(const TScriptLines& L, int HeaderLines = 24)
+// The lines of a converted script's header; three more with the start-menu include.
+inline constexpr int HeaderLines = 32;
+
+// The header's graphics include of a script named Base.nsi: beside the script
+// under NSIS 3, also with -NOCD; the plain name under NSIS 2.
+inline std::vector<std::wstring> GraphicsIncludeBlock(const std::wstring& Base)
 {
-    return Slice(L, HeaderLines, L.Count() - HeaderLines);
+    return {L"!ifdef __FILEDIR__ ; beside this script, also under makensis -NOCD",
+            L"  !if /FileExists \"${__FILEDIR__}\\${__FILE__}\"",
+            L"    !include \"${__FILEDIR__}\\" + Base + L".graphics.nsh\"",
+            L"  !else ; makensis changed into the script's folder",
+            L"    !include \"" + Base + L".graphics.nsh\"",
+            L"  !endif",
+            L"!else ; NSIS 2",
+            L"  !include \"" + Base + L".graphics.nsh\"",
+            L"!endif"};
+}
+
+// The body of a converted script: what follows the header.
+inline std::vector<std::wstring> BodyOf(const TScriptLines& L, int Header = HeaderLines)
+{
+    return Slice(L, Header, L.Count() - Header);
 }
 
 struct TConverted {

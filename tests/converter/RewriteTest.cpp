@@ -23,18 +23,19 @@ std::vector<std::wstring> operator+(std::vector<std::wstring> A, const std::vect
 TEST(RewriteHeader, EmptyScriptGetsHeaderSplashFunctionAndEndFunctions)
 {
     auto C = Convert({}, true);
-    ASSERT_EQ(C.Lines.Count(), 24 + 12 + 12);
+    ASSERT_EQ(C.Lines.Count(), HeaderLines + 12 + 12);
     EXPECT_EQ(C.Lines.Full(0), L"; ########################################");
     EXPECT_EQ(C.Lines.Full(2), std::wstring(L"; #   General Release, ") + ProductBuild + L"  #");
     for (int I : {0, 1, 3, 4, 5, 6, 7, 8}) EXPECT_EQ(C.Lines.Full(I).size(), 42u) << I;
     EXPECT_EQ(C.Lines.Full(10), std::wstring(L"; Script generated with ") + WizardName + L" (" + WizardVersion + L")");
     EXPECT_EQ(C.Lines.Full(12), L"; Unique identifier of project: (Comment out this symbol in Setup.graphics.nsh file "
                                 L"to switch the design of installer)");
-    EXPECT_EQ(Slice(C.Lines, 13, 11),
+    EXPECT_EQ(Slice(C.Lines, 13, HeaderLines - 13),
               (std::vector<std::wstring>{L"; LUMORA_PROJECT_UID (was defined): {uid}", L" ",
                                          L"; Included file for Modern UI 2", L"!include \"MUI2.nsh\"", L" ",
-                                         L"; Included file with graphic settings", L"!include \"Setup.graphics.nsh\"",
-                                         L" ", L"; Included file with Lumora functions",
+                                         L"; Included file with graphic settings"} +
+               GraphicsIncludeBlock(L"Setup") +
+               std::vector<std::wstring>{L" ", L"; Included file with Lumora functions",
                                          L"!include \"${NSISDIR}\\Lumora\\Lumora_functions.nsh\"", L" "}));
     EXPECT_EQ(BodyOf(C.Lines), (std::vector<std::wstring>{L" ", L"Function .onInit"} + Splash() +
                                 std::vector<std::wstring>{L"FunctionEnd", L" "} + EndFunctions));
@@ -45,19 +46,42 @@ TEST(RewriteHeader, EmptyScriptGetsHeaderSplashFunctionAndEndFunctions)
 TEST(RewriteHeader, FileNameAndStartMenuInclude)
 {
     // The include is named like the script less its extension, when it has one.
-    auto Short = Convert({}, false, L"D:\\x\\a.b");
-    EXPECT_EQ(Short.Lines.Full(19), L"!include \"a.graphics.nsh\"");
-    auto Bare = Convert({}, false, L"D:\\x.y\\setup");
-    EXPECT_EQ(Bare.Lines.Full(19), L"!include \"setup.graphics.nsh\"");
-    auto Colon = Convert({}, false, L"C:Setup.nsi");
-    EXPECT_EQ(Colon.Lines.Full(19), L"!include \"Setup.graphics.nsh\"");
+    const struct {
+        const wchar_t *File, *Base;
+    } Names[] = {{L"D:\\x\\a.b", L"a"}, {L"D:\\x.y\\setup", L"setup"}, {L"C:Setup.nsi", L"Setup"},
+                 {L"C:\\My $$ Caf\xE9\\Setup.nsi", L"Setup"}};
+    for (const auto& N : Names)
+        EXPECT_EQ(Slice(Convert({}, false, N.File).Lines, 19, 9), GraphicsIncludeBlock(N.Base))
+            << platform::WideToUtf8(N.File);
     auto Menu = Convert({L";!insertmacro MUI_PAGE_STARTMENU Application $M"});
-    EXPECT_EQ(Slice(Menu.Lines, 21, 6),
+    EXPECT_EQ(Slice(Menu.Lines, 29, 6),
               (std::vector<std::wstring>{L"; Included file with Start menu page for Lumora",
                                          L"!include \"${NSISDIR}\\Lumora\\Lumora_StartMenu.nsh\"", L" ",
                                          L"; Included file with Lumora functions",
                                          L"!include \"${NSISDIR}\\Lumora\\Lumora_functions.nsh\"", L" "}));
-    EXPECT_EQ(Menu.Lines.Full(27), L";!insertmacro MUI_PAGE_STARTMENU Application $M");
+    EXPECT_EQ(Menu.Lines.Full(HeaderLines + 3), L";!insertmacro MUI_PAGE_STARTMENU Application $M");
+}
+
+// The quick check, before a conversion and again when the run starts, knows a
+// converted script by its marker: one converted now, and one converted by an
+// earlier version, whose header named the include by its plain name.
+TEST(RewriteHeader, ScriptsConvertedNowAndEarlierAreKnownAsConverted)
+{
+    const std::vector<std::wstring> Script = {L"!include \"MUI2.nsh\"", L"Name x", L"!insertmacro MUI_PAGE_INSTFILES"};
+    const std::vector<std::wstring> Earlier = {
+        L"; Script generated with Lumora Wizard for NSIS (1.16.02)", L" ",
+        L"; Unique identifier of project: (Comment out this symbol in Setup.graphics.nsh file to switch the design "
+        L"of installer)",
+        L"; LUMORA_PROJECT_UID (was defined): {uid}", L" ", L"; Included file for Modern UI 2",
+        L"!include \"MUI2.nsh\"", L" ", L"; Included file with graphic settings",
+        L"!include \"Setup.graphics.nsh\"", L" ",
+        L"; Included file with Lumora functions", L"!include \"${NSISDIR}\\Lumora\\Lumora_functions.nsh\"", L" ",
+        L"Name x", L"!insertmacro MUI_PAGE_INSTFILES"};
+    for (const auto& Converted : {Convert(Script).Lines, MakeLines(Earlier)}) {
+        TResultCode R = TResultCode::AnalyzeInProgress;
+        EXPECT_TRUE(TAnalyzer().QuickAnalyze(Converted, R)) << platform::WideToUtf8(Converted.Text());
+        EXPECT_EQ(R, TResultCode::AnalyzeInProgress) << "it includes Modern UI";
+    }
 }
 
 TEST(RewriteMainPass, DeletedLineBringsTheNextUpForTheLaterTests)
@@ -167,13 +191,13 @@ TEST(RewriteMainPass, SplashGoesIntoTheInstallersInitFunctionOnly)
     int F = IndexOf(Into.Lines, L"Function .onInit");
     EXPECT_EQ(Slice(Into.Lines, F + 1, 8), Splash());
     EXPECT_EQ(CountOf(Into.Lines, L"  ; Splash Bitmap"), 1);
-    EXPECT_EQ(Into.Lines.Full(24), L"; Function .onInit is below");
-    EXPECT_EQ(Into.Lines.Full(25), L"FunctionEnd ; .onInit");
+    EXPECT_EQ(Into.Lines.Full(HeaderLines), L"; Function .onInit is below");
+    EXPECT_EQ(Into.Lines.Full(HeaderLines + 1), L"FunctionEnd ; .onInit");
 
     auto Un = Convert({L"Function un.onInit", L"FunctionEnd"}, true);
-    EXPECT_EQ(Un.Lines.Full(26), L" ");
-    EXPECT_EQ(Un.Lines.Full(27), L"Function .onInit");
-    EXPECT_EQ(Slice(Un.Lines, 28, 8), Splash());
+    EXPECT_EQ(Un.Lines.Full(HeaderLines + 2), L" ");
+    EXPECT_EQ(Un.Lines.Full(HeaderLines + 3), L"Function .onInit");
+    EXPECT_EQ(Slice(Un.Lines, HeaderLines + 4, 8), Splash());
 }
 
 TEST(RewritePages, ShowFunctionDefinesAndRedrawCalls)
@@ -236,7 +260,7 @@ TEST(RewritePages, StartMenuPageWithItsOwnShowFunction)
         L"!insertmacro MUI_STARTMENU_WRITE_END",
         L"!insertmacro MUI_STARTMENU_GETFOLDER Application $M",
     });
-    auto Body = BodyOf(C.Lines, 27);
+    auto Body = BodyOf(C.Lines, HeaderLines + 3);
     EXPECT_EQ(Body, (std::vector<std::wstring>{
                         L"!define MUI_STARTMENUPAGE_LM_REGISTRY_KEY \"Software\\x\"",
                         L"!define MUI_STARTMENUPAGE_LM_REGISTRY_ROOT \"HKCU\"",
@@ -472,9 +496,8 @@ TEST(RewriteHeader, AFileNameWithAKeywordIsNotMatchedByTheRules)
                                 L"!insertmacro MUI_PAGE_LICENSE", L"nsDialogs--Show Pop", L"MUI end"}) {
         const std::wstring N(Name);
         auto C = Convert(Script, false, L"C:\\Proj\\" + N + L".nsi");
-        const int Header = IndexOf(C.Lines, L"!include \"" + N + L".graphics.nsh\"");
-        ASSERT_EQ(Header, 19) << platform::WideToUtf8(N);
-        EXPECT_EQ(C.Lines.Full(Header + 3).find(L"!include \"${NSISDIR}\\Lumora\\"), 0u) << platform::WideToUtf8(N);
+        ASSERT_EQ(Slice(C.Lines, 19, 9), GraphicsIncludeBlock(N)) << platform::WideToUtf8(N);
+        EXPECT_EQ(C.Lines.Full(30).find(L"!include \"${NSISDIR}\\Lumora\\"), 0u) << platform::WideToUtf8(N);
         const int Body = IndexOf(C.Lines, L"!insertmacro MUI_PAGE_INSTFILES");
         const int PlainBody = IndexOf(Plain.Lines, L"!insertmacro MUI_PAGE_INSTFILES");
         EXPECT_EQ(Slice(C.Lines, Body, C.Lines.Count() - Body), Slice(Plain.Lines, PlainBody, Plain.Lines.Count() - PlainBody))

@@ -91,12 +91,24 @@ int Occurrences(const std::string& Log, const std::string& Text)
     return N;
 }
 
-// Define: a symbol given on the command line ("-DNAME"), empty for none.
-TBuild Compile(const fs::path& Dir, const std::string& File, const std::string& Define = "")
+// A word for the shell, whatever the name holds.
+std::string Quoted(const std::string& S)
 {
-    fs::path LogFile = Dir / (File + (Define.empty() ? "" : "." + Define) + ".log");
-    std::string Cmd = "cd '" + Dir.string() + "' && NSISDIR='" LUMORA_NSISDIR "' makensis -V4 " +
-                      (Define.empty() ? "" : "-D" + Define + " ") + "'" + File + "' > '" + LogFile.string() + "' 2>&1";
+    std::string R = "'";
+    for (char C : S) R += C == '\'' ? std::string("'\\''") : std::string(1, C);
+    return R + "'";
+}
+
+// makensis run in Dir on File (a path from Dir). Define: a symbol given on
+// the command line ("-DNAME"), empty for none; Switch: another option
+// ("-NOCD"), empty for none.
+TBuild Compile(const fs::path& Dir, const std::string& File, const std::string& Define = "",
+               const std::string& Switch = "")
+{
+    fs::path LogFile = Dir / (File + (Define.empty() ? "" : "." + Define) + Switch + ".log");
+    std::string Cmd = "cd " + Quoted(Dir.string()) + " && NSISDIR='" LUMORA_NSISDIR "' makensis -V4 " +
+                      (Define.empty() ? "" : "-D" + Define + " ") + (Switch.empty() ? "" : Switch + " ") +
+                      Quoted(File) + " > " + Quoted(LogFile.string()) + " 2>&1";
     TBuild B;
     B.Rc = std::system(Cmd.c_str());
     std::ifstream In(LogFile);
@@ -132,6 +144,9 @@ TBuild Compile(const fs::path& Dir, const std::string& File, const std::string& 
 }
 
 std::wstring Wide(const fs::path& P) { return platform::Utf8ToWide(P.string()); }
+
+// The script's name as the wizard hands it to the rewrite: a Windows path.
+std::wstring WizardName(const fs::path& Script) { return L"C:\\Proj\\" + Wide(Script.filename()); }
 
 // makensis read a Modern UI include while it compiled.
 bool LoadsModernUI(const TBuild& B)
@@ -225,7 +240,7 @@ TEST_P(ConvertAndCompile, ConvertedScriptBuildsTheSameKindOfInstaller)
     A.IsConvert = true;
     A.UseSplash = true;
     A.Analyze(Lines, R);
-    A.UpdateFile(Wide(Script), Lines, R);
+    A.UpdateFile(WizardName(Script), Lines, R);
     SaveConverted(Script, Lines, A);
 
     TBuild After = Compile(Dir.Path(), File);
@@ -355,8 +370,9 @@ std::vector<TCompileCase> CompileCases()
         C.push_back({"KeywordInTheFileName", File, TTextEncoding::Ansi, BasicScript(), L"",
                      [File](const TOutcome& O) {
                          const std::wstring Base = platform::Utf8ToWide(File.substr(0, File.size() - 4));
-                         EXPECT_EQ(O.Index(L"!include \"" + Base + L".graphics.nsh\""), 19);
-                         EXPECT_EQ(O.Lines[22], L"!include \"${NSISDIR}\\Lumora\\Lumora_functions.nsh\"");
+                         const auto Block = GraphicsIncludeBlock(Base);
+                         EXPECT_EQ(std::vector<std::wstring>(O.Lines.begin() + 19, O.Lines.begin() + 28), Block);
+                         EXPECT_EQ(O.Lines[30], L"!include \"${NSISDIR}\\Lumora\\Lumora_functions.nsh\"");
                      }});
     }
     const std::vector<std::wstring> DirShow = {L"Function DirShow", L"FunctionEnd"};
@@ -477,7 +493,7 @@ std::vector<TCompileCase> CompileCases()
     C.push_back({"ConditionalLicensePage", "Basic.nsi", TTextEncoding::Ansi,
                  Wrap(BasicScript(), LicensePage, L"!ifdef WITH_LICENSE"), L"",
                  [](const TOutcome& O) {
-                     EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"!endif")) + 2], L"${LumoraChangeUI}");
+                     EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"!endif", HeaderLines)) + 2], L"${LumoraChangeUI}");
                  },
                  {}, "WITH_LICENSE"});
     C.push_back({"ConditionalEndFunction", "Basic.nsi", TTextEncoding::Ansi,
@@ -646,7 +662,7 @@ std::wstring ConvertInPlace(const fs::path& Script)
     const std::wstring Uid = A.GenerateLMUID(Lines);
     A.IsConvert = true;
     A.Analyze(Lines, R);
-    A.UpdateFile(Wide(Script), Lines, R);
+    A.UpdateFile(WizardName(Script), Lines, R);
     SaveConverted(Script, Lines, A);
     return Uid;
 }
@@ -692,4 +708,99 @@ TEST(ConvertAndCompileQuotes, LongProductDefinesCompileAfterConversion)
     ASSERT_GT(ConvertInPlace(Script).size(), 16382u);
     const TBuild After = Compile(Dir.Path(), "Basic.nsi");
     ASSERT_EQ(After.Rc, 0) << After.Log.substr(After.Log.size() > 3000 ? After.Log.size() - 3000 : 0);
+}
+
+// Projects built from another folder: with -NOCD makensis stays in the folder
+// it was started in; without it makensis changes into the script's folder but
+// names the script by the path it was given. Either way the converted script
+// reads the include beside it, never one of the same name in the working
+// folder (another project's) or in a folder of the script's folder's name
+// inside it; and it is still known as converted.
+namespace {
+
+const fs::path License = fs::path(LUMORA_SOURCE_DIR) / "tests/converter/fixtures/license.txt";
+
+// Dir/Folder/setup.nsi converted, with the licence where the project's own
+// paths lead (the folder it is built from) and a wrong include of the same
+// name in Dir and in Dir/Folder/Folder.
+fs::path ConvertedInSubfolder(const fs::path& Dir, const std::string& Folder)
+{
+    const fs::path Sub = Dir / Folder;
+    fs::create_directories(Sub / Folder);
+    for (const fs::path& D : {Dir, Sub}) fs::copy_file(License, D / "license.txt");
+    for (const fs::path& D : {Dir, Sub / Folder})
+        EXPECT_TRUE(platform::WriteFileBytes(Wide(D / "setup.graphics.nsh"), "!error \"the wrong include\"\r\n"));
+    const fs::path Script = Sub / "setup.nsi";
+    const auto Source = BasicScript({}, {}, {}, {L"!echo \"uid=${LUMORA_PROJECT_UID}\""});
+    EXPECT_TRUE(platform::WriteFileBytes(Wide(Script), EncodeText(JoinLines(Source), TTextEncoding::Ansi)));
+    ConvertInPlace(Script);
+    return Script;
+}
+
+struct TBuildCommand {
+    const char* Name;
+    bool FromAbove; // started in the folder above the script's, else in the script's own
+    bool FullName;  // the script named by its full path
+    std::string Switch;
+};
+
+const TBuildCommand BuildCommands[] = {
+    {"-NOCD from the folder above", true, false, "-NOCD"},
+    {"from the folder above", true, false, ""},
+    {"-NOCD by its full name", true, true, "-NOCD"},
+    {"by its full name", true, true, ""},
+    {"in its own folder", false, false, ""},
+    {"-NOCD in its own folder", false, false, "-NOCD"},
+};
+
+TBuild Build(const fs::path& Script, const TBuildCommand& C)
+{
+    const fs::path Sub = Script.parent_path();
+    const std::string File = C.FullName ? Script.string()
+                             : C.FromAbove ? (Sub.filename() / Script.filename()).string()
+                                           : Script.filename().string();
+    return Compile(C.FromAbove ? Sub.parent_path() : Sub, File, "", C.Switch);
+}
+
+const std::string Folders[] = {"sub", "My Setup $1 $$ it's Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"};
+
+} // namespace
+
+TEST(ConvertAndCompileBuildCommand, TheIncludeBesideTheScriptIsReadFromEveryFolder)
+{
+    for (const std::string& Folder : Folders) {
+        SCOPED_TRACE(Folder);
+        TTempDir Dir;
+        const fs::path Script = ConvertedInSubfolder(Dir.Path(), Folder);
+        for (const auto& C : BuildCommands) {
+            const TBuild B = Build(Script, C);
+            EXPECT_EQ(B.Rc, 0) << C.Name << "\n" << B.Log;
+            EXPECT_NE(B.Log.find("uid={Basic"), std::string::npos) << C.Name << ": the include was read";
+        }
+        TScriptLines Again;
+        ASSERT_TRUE(Again.LoadFromFile(Wide(Script)));
+        TResultCode R = TResultCode::AnalyzeInProgress;
+        EXPECT_TRUE(TAnalyzer().QuickAnalyze(Again, R)) << "known as converted";
+        EXPECT_EQ(R, TResultCode::AnalyzeInProgress) << "with Modern UI and without InstallOptions";
+    }
+}
+
+// NSIS 2 has no ${__FILEDIR__}: undone in front of the header, as NSIS 2 reads
+// the script, the include is read by its plain name, from the script's
+// folder, as it always was.
+TEST(ConvertAndCompileBuildCommand, WithoutFileDirTheIncludeIsReadByItsPlainName)
+{
+    for (const std::string& Folder : Folders) {
+        SCOPED_TRACE(Folder);
+        TTempDir Dir;
+        const fs::path Script = ConvertedInSubfolder(Dir.Path(), Folder);
+        ASSERT_TRUE(platform::WriteFileBytes(Wide(Script), "!undef __FILEDIR__\r\n" + ReadBytes(Wide(Script))));
+        for (const auto& C : BuildCommands) {
+            if (!C.Switch.empty()) continue; // NSIS 2 reads the working folder's
+            const TBuild B = Build(Script, C);
+            EXPECT_EQ(B.Rc, 0) << C.Name << "\n" << B.Log;
+            EXPECT_NE(B.Log.find("uid={Basic"), std::string::npos) << C.Name << ": the include was read";
+            EXPECT_NE(B.Log.find("!include: \"setup.graphics.nsh\""), std::string::npos) << C.Name << "\n" << B.Log;
+        }
+    }
 }

@@ -470,7 +470,7 @@ TEST(GraphicsCodeCompile, AConvertedScriptKeepsItsCompression)
         A.LMP_UID = L"{kept}";
         A.IsConvert = true;
         A.Analyze(Lines, R);
-        A.UpdateFile(Dir.File("kept.nsi"), Lines, R);
+        A.UpdateFile(L"C:\\Proj\\kept.nsi", Lines, R); // as the wizard names it
         TGraphicsSettings S;
         S.LMP_UID = A.LMP_UID;
         S.IsConvert = A.IsConvert;

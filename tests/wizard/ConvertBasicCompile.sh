@@ -20,3 +20,15 @@ cd "$out"
 NSISDIR="$out/nsisdir" /usr/bin/makensis -V2 Basic.nsi
 test -s "$out/Basic.exe" || { echo "makensis wrote no installer"; ls -la "$out"; exit 1; }
 echo "compiled: $(stat -c %s "$out/Basic.exe") bytes"
+# Built from the folder above, with and without -NOCD: the include beside the
+# script is found; under -NOCD the script's own relative paths (its licence
+# page shows Basic.nsi) lead from the working folder.
+mkdir -p "$out/above/sub"
+cp "$out/Basic.nsi" "$out/Basic.graphics.nsh" "$out/above/sub/"
+cp "$out/Basic.nsi.bak" "$out/above/Basic.nsi"
+cd "$out/above"
+NSISDIR="$out/nsisdir" /usr/bin/makensis -V2 -NOCD sub/Basic.nsi
+test -s Basic.exe || { echo "makensis -NOCD wrote no installer"; exit 1; }
+NSISDIR="$out/nsisdir" /usr/bin/makensis -V2 sub/Basic.nsi
+test -s sub/Basic.exe || { echo "makensis wrote no installer in the script's folder"; exit 1; }
+echo "compiled from the folder above, with and without -NOCD"

@@ -532,7 +532,8 @@ TEST_F(EndToEnd, ConversionWithItsIncludeBackupAndTheOverwriteQuestion)
     }
     EXPECT_EQ(Bytes(Bak), Original) << "the script as it was";
     const auto S = Lines(Script);
-    EXPECT_TRUE(HasLine(S, L"!include \"tally.graphics.nsh\""));
+    EXPECT_TRUE(HasLine(S, L"    !include \"${__FILEDIR__}\\tally.graphics.nsh\""));
+    EXPECT_TRUE(HasLine(S, L"  !include \"tally.graphics.nsh\"")) << "NSIS 2's";
     EXPECT_FALSE(std::any_of(S.begin(), S.end(), [](const std::wstring& L) { return L.rfind(L"SetCompressor", 0) == 0; }));
     const auto G = Lines(Include);
     EXPECT_TRUE(HasLine(G, L"SetCompressor /SOLID lzma")) << "the installer keeps its compression";
@@ -584,6 +585,6 @@ TEST_F(EndToEnd, ConversionWithItsIncludeBackupAndTheOverwriteQuestion)
     const FILETIME Now = WriteTime(Include);
     EXPECT_EQ(CompareFileTime(&Now, &FirstTime), 0) << "No leaves the file untouched";
     EXPECT_NE(Bytes(Script), Original);
-    EXPECT_TRUE(HasLine(Lines(Script), L"!include \"tally.graphics.nsh\""));
+    EXPECT_TRUE(HasLine(Lines(Script), L"    !include \"${__FILEDIR__}\\tally.graphics.nsh\""));
     EXPECT_EQ(Bytes(Bak), Original);
 }

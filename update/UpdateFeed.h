@@ -81,7 +81,7 @@ constexpr std::size_t MaxAddressLength = 2083;
 
 // The target of Reference read against the absolute address Base, resolved as
 // RFC 3986 (section 5.2) resolves a reference, with its dot segments removed;
-// a reference with a scheme of its own is taken whole. Empty when Base has no
+// a reference with a scheme of its own keeps it. Empty when Base has no
 // scheme or Reference starts with something that is no scheme but ends in a colon.
 std::wstring ResolveReference(const std::wstring& Base, const std::wstring& Reference);
 // Where a redirect from the address Current to Location leads; empty when it

@@ -20,6 +20,13 @@ namespace {
 // The longest address WinInet takes.
 constexpr size_t Longest = MaxAddressLength;
 
+std::wstring Repeat(const std::wstring& S, size_t Times)
+{
+    std::wstring Out;
+    for (size_t I = 0; I < Times; ++I) Out += S;
+    return Out;
+}
+
 bool HeapsAreWhole() { return HeapValidate(GetProcessHeap(), 0, nullptr) && _heapchk() == _HEAPOK; }
 
 // A feed whose product record is newer than this product: taken, it asks.
@@ -131,6 +138,8 @@ TEST_F(UpdateDownload, RedirectDecisionsLeaveTheHeapWhole)
         {Https, std::wstring(Longest, L'y'), L""},
         {LongestAddress, L"?" + std::wstring(Longest, L'q'), L""},
         {LongestAddress, LongestAddress, LongestAddress},
+        {Https, L"HTTPS://Other.example/a/../version.xml", L"HTTPS://Other.example/a/../version.xml"},
+        {Https, L"/" + Repeat(L"a/../", 417) + L"version.xml", L""}, // short once resolved, but too long to resolve
     };
     ASSERT_TRUE(HeapsAreWhole());
     // Every decision, and again: damage from one shows in a later one.

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cwctype>
 #include <new>
 #include <vector>
 
@@ -326,7 +325,11 @@ void TApplicationUpdater::CheckForUpdate()
     try {
         std::string Bytes;
         TFeedRecords Records;
-        if (!ReadFeedFile(FileName, Bytes) || !ReadFeedRecords(Bytes, IsInnoSetup, Records)) return;
+        if (!ReadFeedFile(FileName, Bytes) || !ReadFeedRecords(Bytes, IsInnoSetup, Records)) {
+            // What is not a feed is not kept as one.
+            DeleteFileW(FileName.c_str());
+            return;
+        }
         Bytes = std::string();
         const TDownloadInfo& P = Records.Product;
         const TDownloadInfo& I = Records.Inno;
@@ -496,7 +499,9 @@ public:
         LimitWaits(FConnect);
         const DWORD Flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_RELOAD |
                             (C.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
-        FRequest = HttpOpenRequestW(FConnect, L"GET", Object.c_str(), nullptr, nullptr, nullptr, Flags, Context);
+        // HTTP/1.0: no server may answer it in chunks, whose cut WinInet does not tell from their end.
+        FRequest = HttpOpenRequestW(FConnect, L"GET", EscapeQueryDotSegments(Object).c_str(), L"HTTP/1.0", nullptr,
+                                    nullptr, Flags, Context);
         if (!FRequest) RaiseLastOSError();
         LimitWaits(FRequest);
         return Call([&] { return HttpSendRequestW(FRequest, nullptr, 0, nullptr, 0); }, true);
@@ -587,8 +592,8 @@ bool IsRedirect(DWORD Status)
            Status == HTTP_STATUS_REDIRECT_KEEP_VERB || Status == 308;
 }
 
-// The longest address WinInet takes: its limit counts the closing zero.
-constexpr size_t MaxAddressLength = INTERNET_MAX_URL_LENGTH - 1;
+// WinInet's limit counts the closing zero.
+static_assert(MaxAddressLength == INTERNET_MAX_URL_LENGTH - 1);
 
 // The Location of a redirect; empty when there is none or it is longer than an address can be.
 std::wstring LocationOf(HINTERNET Request)
@@ -600,51 +605,37 @@ std::wstring LocationOf(HINTERNET Request)
     return std::wstring(Location.data(), std::min<size_t>(Len / sizeof(wchar_t), Location.size() - 1));
 }
 
-// The length the answer announces; false when it announces none that can be read.
-bool AnnouncedLength(HINTERNET Request, unsigned long long& Length)
+// Each value of the header Query, at most a few of them, each at most a short line;
+// false when there are more or longer ones.
+bool HeaderValues(HINTERNET Request, DWORD Query, std::vector<std::wstring>& Values)
 {
-    wchar_t Text[32] = {};
-    DWORD Len = sizeof Text - sizeof(wchar_t);
-    if (!HttpQueryInfoW(Request, HTTP_QUERY_CONTENT_LENGTH, Text, &Len, nullptr) || !Text[0]) return false;
-    Length = 0;
-    for (const wchar_t* P = Text; *P; ++P) {
-        if (*P < L'0' || *P > L'9' || Length > (1ull << 40)) return false;
-        Length = Length * 10 + (*P - L'0');
+    Values.clear();
+    for (DWORD Index = 0; Values.size() < 16;) {
+        wchar_t Text[256] = {};
+        DWORD Len = sizeof Text - sizeof(wchar_t);
+        if (!HttpQueryInfoW(Request, Query, Text, &Len, &Index))
+            return GetLastError() == ERROR_HTTP_HEADER_NOT_FOUND;
+        Values.emplace_back(Text, std::min<size_t>(Len / sizeof(wchar_t), std::size(Text) - 1));
     }
-    return true;
+    return false;
 }
 
-bool StartsWithScheme(const std::wstring& S)
+// Where the answer's body ends; false when a whole body could not be told from a cut one.
+bool BodyLengthOf(HINTERNET Request, TBodyLength& Body)
 {
-    const size_t Colon = S.find(L':');
-    if (Colon == std::wstring::npos || Colon == 0 || !iswalpha(S[0])) return false;
-    for (size_t I = 1; I < Colon; ++I)
-        if (!iswalnum(S[I]) && S[I] != L'+' && S[I] != L'-' && S[I] != L'.') return false;
-    return true;
+    std::vector<std::wstring> Lengths, Codings;
+    return HeaderValues(Request, HTTP_QUERY_CONTENT_LENGTH, Lengths) &&
+           HeaderValues(Request, HTTP_QUERY_TRANSFER_ENCODING, Codings) &&
+           ReadBodyLength(Lengths, !Codings.empty(), Body);
 }
 
 } // namespace
 
 std::wstring TApplicationUpdater::RedirectTarget(const std::wstring& Current, const std::wstring& Location)
 {
-    // Past this length WinInet's combining gives an address the server never named.
-    if (Location.empty() || Location.size() > MaxAddressLength || Location.find(L'\0') != std::wstring::npos)
-        return L"";
-    std::vector<wchar_t> Out(Current.size() + Location.size() + INTERNET_MAX_URL_LENGTH + 1);
-    DWORD Len = static_cast<DWORD>(Out.size());
-    if (!InternetCombineUrlW(Current.c_str(), Location.c_str(), Out.data(), &Len, ICU_NO_ENCODE)) return L"";
-    Out.back() = 0;
-    const std::wstring Target(Out.data());
-    if (Target.size() != Len || Target.size() > MaxAddressLength) return L"";
-    // An absolute target is taken as given, or not at all.
-    if (StartsWithScheme(Location) &&
-        CompareStringOrdinal(Target.c_str(), static_cast<int>(Target.size()), Location.c_str(),
-                             static_cast<int>(Location.size()), TRUE) != CSTR_EQUAL)
-        return L"";
-    if (!IsWebAddress(Target)) return L"";
-    // The feed chooses where the user is sent: what came over https does not go on in the clear.
-    if (IsHttpsAddress(Current) && !IsHttpsAddress(Target)) return L"";
-    return Target;
+    // Resolved by our own code: WinInet's combining, under Wine, writes past its
+    // buffer for a long result and gives addresses the server never named.
+    return RedirectTargetOf(Current, Location);
 }
 
 bool TApplicationUpdater::DownloadFile(const std::wstring& URL, std::wstring& FileName)
@@ -678,8 +669,9 @@ bool TApplicationUpdater::DownloadFile(const std::wstring& URL, std::wstring& Fi
         Current = RedirectTarget(Current, LocationOf(T.Request()));
         if (Current.empty()) return false;
     }
-    unsigned long long Announced = 0;
-    const bool HasLength = AnnouncedLength(T.Request(), Announced);
+    // An answer whose end cannot be told is not the feed: no file is made for it.
+    TBodyLength Body;
+    if (!BodyLengthOf(T.Request(), Body)) return false;
 
     TFileHandle File;
     File.H = CreateFileW(FileName.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
@@ -697,7 +689,7 @@ bool TApplicationUpdater::DownloadFile(const std::wstring& URL, std::wstring& Fi
         DWORD Read = 0, Written = 0;
         if (!T.Read(static_cast<DWORD>(MaxFeedBytes + 1 - Total), Read)) return Failed();
         // An answer that ends before the length it announced is cut, not whole.
-        if (Read == 0) return HasLength && Total < Announced ? Failed() : true;
+        if (Read == 0) return IsWholeBody(Body, Total) ? true : Failed();
         if (!WriteFile(File.H, T.Block(), Read, &Written, nullptr) || Written != Read) return Failed();
         Total += Read;
     }

@@ -59,12 +59,12 @@ public:
     // document was written, or of a longer one the first MaxFeedBytes + 1 bytes,
     // which the reading refuses as too long. False, with no file left, when the
     // time bound passes, a redirect is not followed (see RedirectTarget) or goes
-    // too far, the answer is not the document or ends before the length it
-    // announced. Throws EOSError when it cannot start the transfer.
+    // too far, the answer is not the document, its end cannot be told from a
+    // cut (see ReadBodyLength) or it ends before the length it announced.
+    // Throws EOSError when it cannot start the transfer.
     static bool DownloadFile(const std::wstring& URL, std::wstring& FileName);
-    // Where a redirect from Current to Location leads; empty when it is not
-    // followed: no target, one longer than an address can be or that resolving
-    // would change, an address other than http or https, or http after https.
+    // Where a redirect from Current to Location leads (see RedirectTargetOf);
+    // empty when it is not followed.
     static std::wstring RedirectTarget(const std::wstring& Current, const std::wstring& Location);
     static std::wstring GetUrlCacheFile(const std::wstring& URL); // empty when not cached
     static std::wstring GetTempDir();                             // with a trailing backslash

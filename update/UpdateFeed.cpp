@@ -147,6 +147,139 @@ bool IsAuthorityChar(wchar_t C)
     return std::wstring_view(L"-._~!$&'()*+,;=:@[]%").find(C) != std::wstring_view::npos;
 }
 
+
+// The five parts of a reference, as RFC 3986 (appendix B) takes them apart;
+// a part that is absent differs from one that is empty.
+struct TReference {
+    bool HasScheme = false, HasAuthority = false, HasQuery = false, HasFragment = false;
+    std::wstring Scheme, Authority, Path, Query, Fragment;
+};
+
+bool IsSchemeText(std::wstring_view S)
+{
+    const auto Alpha = [](wchar_t C) { return (C >= L'a' && C <= L'z') || (C >= L'A' && C <= L'Z'); };
+    if (S.empty() || !Alpha(S[0])) return false;
+    for (wchar_t C : S)
+        if (!Alpha(C) && !(C >= L'0' && C <= L'9') && C != L'+' && C != L'-' && C != L'.') return false;
+    return true;
+}
+
+// False when the text before the first colon is taken as a scheme and is none.
+bool SplitReference(const std::wstring& S, TReference& R)
+{
+    size_t I = 0;
+    const size_t Colon = S.find_first_of(L":/?#");
+    if (Colon != std::wstring::npos && S[Colon] == L':') {
+        R.Scheme = S.substr(0, Colon);
+        if (!IsSchemeText(R.Scheme)) return false;
+        R.HasScheme = true;
+        I = Colon + 1;
+    }
+    if (S.compare(I, 2, L"//") == 0) {
+        const size_t End = std::min(S.find_first_of(L"/?#", I + 2), S.size());
+        R.HasAuthority = true;
+        R.Authority = S.substr(I + 2, End - I - 2);
+        I = End;
+    }
+    const size_t PathEnd = std::min(S.find_first_of(L"?#", I), S.size());
+    R.Path = S.substr(I, PathEnd - I);
+    I = PathEnd;
+    if (I < S.size() && S[I] == L'?') {
+        const size_t End = std::min(S.find(L'#', I), S.size());
+        R.HasQuery = true;
+        R.Query = S.substr(I + 1, End - I - 1);
+        I = End;
+    }
+    if (I < S.size()) {
+        R.HasFragment = true;
+        R.Fragment = S.substr(I + 1);
+    }
+    return true;
+}
+
+// RFC 3986, section 5.2.4.
+std::wstring RemoveDotSegments(std::wstring_view In)
+{
+    std::wstring Out;
+    const auto DropLastSegment = [&Out] {
+        const size_t Slash = Out.rfind(L'/');
+        Out.erase(Slash == std::wstring::npos ? 0 : Slash);
+    };
+    while (!In.empty()) {
+        if (In.starts_with(L"../")) In.remove_prefix(3);
+        else if (In.starts_with(L"./")) In.remove_prefix(2);
+        else if (In.starts_with(L"/./")) In.remove_prefix(2);
+        else if (In == L"/.") In = L"/";
+        else if (In.starts_with(L"/../")) {
+            In.remove_prefix(3);
+            DropLastSegment();
+        } else if (In == L"/..") {
+            In = L"/";
+            DropLastSegment();
+        } else if (In == L"." || In == L"..") In = {};
+        else {
+            const size_t End = std::min(In.find(L'/', 1), In.size());
+            Out.append(In.substr(0, End));
+            In.remove_prefix(End);
+        }
+    }
+    return Out;
+}
+
+// RFC 3986, section 5.2.3.
+std::wstring MergePaths(const TReference& Base, const std::wstring& Path)
+{
+    if (Base.HasAuthority && Base.Path.empty()) return L"/" + Path;
+    const size_t Slash = Base.Path.rfind(L'/');
+    return Slash == std::wstring::npos ? Path : Base.Path.substr(0, Slash + 1) + Path;
+}
+
+// RFC 3986, section 5.3.
+std::wstring Recompose(const TReference& R)
+{
+    std::wstring S;
+    if (R.HasScheme) S += R.Scheme + L":";
+    if (R.HasAuthority) S += L"//" + R.Authority;
+    S += R.Path;
+    if (R.HasQuery) S += L"?" + R.Query;
+    if (R.HasFragment) S += L"#" + R.Fragment;
+    return S;
+}
+
+// An address with an authority and an empty path asks for "/".
+std::wstring WithRootPath(const std::wstring& Address)
+{
+    TReference R;
+    if (!SplitReference(Address, R) || !R.HasAuthority || !R.Path.empty()) return Address;
+    R.Path = L"/";
+    return Recompose(R);
+}
+
+bool IsOptionalWhiteSpace(wchar_t C) { return C == L' ' || C == L'\t'; }
+
+// One Content-Length value: decimal numbers separated by commas, each with
+// optional white space around it; empty elements of the list are passed over.
+bool ReadLengthList(std::wstring_view S, std::vector<unsigned long long>& Lengths)
+{
+    for (;;) {
+        const size_t Comma = std::min(S.find(L','), S.size());
+        std::wstring_view E = S.substr(0, Comma);
+        while (!E.empty() && IsOptionalWhiteSpace(E.front())) E.remove_prefix(1);
+        while (!E.empty() && IsOptionalWhiteSpace(E.back())) E.remove_suffix(1);
+        if (!E.empty()) {
+            unsigned long long V = 0;
+            for (wchar_t C : E) {
+                if (C < L'0' || C > L'9') return false;
+                // Far past any feed, and far from overflowing.
+                if (V > MaxContentLength / 10) return false;
+                V = V * 10 + (C - L'0');
+            }
+            Lengths.push_back(V);
+        }
+        if (Comma == S.size()) return true;
+        S.remove_prefix(Comma + 1);
+    }
+}
 } // namespace
 
 TVersion StrToVersion(const std::wstring& S)
@@ -219,6 +352,96 @@ bool IsWebAddress(const std::wstring& S)
 }
 
 bool IsHttpsAddress(const std::wstring& S) { return SameNoCase(S, 0, L"https://"); }
+
+std::wstring ResolveReference(const std::wstring& Base, const std::wstring& Reference)
+{
+    TReference B, R, T;
+    if (!SplitReference(Base, B) || !B.HasScheme || !SplitReference(Reference, R)) return L"";
+    if (R.HasScheme) {
+        T = R;
+        T.Path = RemoveDotSegments(R.Path);
+    } else {
+        if (R.HasAuthority) {
+            T.HasAuthority = true;
+            T.Authority = R.Authority;
+            T.Path = RemoveDotSegments(R.Path);
+            T.HasQuery = R.HasQuery;
+            T.Query = R.Query;
+        } else {
+            if (R.Path.empty()) {
+                T.Path = B.Path;
+                T.HasQuery = R.HasQuery || B.HasQuery;
+                T.Query = R.HasQuery ? R.Query : B.Query;
+            } else {
+                T.Path = RemoveDotSegments(R.Path[0] == L'/' ? R.Path : MergePaths(B, R.Path));
+                T.HasQuery = R.HasQuery;
+                T.Query = R.Query;
+            }
+            T.HasAuthority = B.HasAuthority;
+            T.Authority = B.Authority;
+        }
+        T.HasScheme = true;
+        T.Scheme = B.Scheme;
+    }
+    T.HasFragment = R.HasFragment;
+    T.Fragment = R.Fragment;
+    return Recompose(T);
+}
+
+std::wstring RedirectTargetOf(const std::wstring& Current, const std::wstring& Location)
+{
+    // Nothing longer than an address is taken apart, however short it would resolve.
+    if (Location.empty() || Location.size() > MaxAddressLength || Location.find(L'\0') != std::wstring::npos)
+        return L"";
+    TReference L;
+    if (!SplitReference(Location, L)) return L"";
+    // An absolute target goes where the server said, dot segments and all.
+    const std::wstring Target = WithRootPath(L.HasScheme ? Location : ResolveReference(Current, Location));
+    if (Target.size() > MaxAddressLength || !IsWebAddress(Target)) return L"";
+    // The feed chooses where the user is sent: what came over https does not go on in the clear.
+    if (IsHttpsAddress(Current) && !IsHttpsAddress(Target)) return L"";
+    return Target;
+}
+
+std::wstring EscapeQueryDotSegments(const std::wstring& Object)
+{
+    const size_t Query = Object.find(L'?');
+    if (Query == std::wstring::npos) return Object;
+    std::wstring Out = Object.substr(0, Query + 1);
+    for (size_t I = Query + 1;;) {
+        const size_t End = std::min(Object.find(L'/', I), Object.size());
+        const std::wstring_view Segment = std::wstring_view(Object).substr(I, End - I);
+        if (Segment == L"." || Segment == L"..") {
+            for (size_t N = 0; N < Segment.size(); ++N) Out += L"%2E";
+        } else {
+            Out += Segment;
+        }
+        if (End == Object.size()) return Out;
+        Out += L'/';
+        I = End + 1;
+    }
+}
+
+bool ReadBodyLength(const std::vector<std::wstring>& ContentLengths, bool TransferCoded, TBodyLength& Body)
+{
+    Body = TBodyLength{};
+    if (TransferCoded) return false;
+    if (ContentLengths.empty()) return true;
+    std::vector<unsigned long long> Lengths;
+    for (const std::wstring& V : ContentLengths)
+        if (!ReadLengthList(V, Lengths)) return false;
+    if (Lengths.empty()) return false;
+    for (unsigned long long L : Lengths)
+        if (L != Lengths[0]) return false;
+    Body.Known = true;
+    Body.Length = Lengths[0];
+    return true;
+}
+
+bool IsWholeBody(const TBodyLength& Body, unsigned long long Received)
+{
+    return !Body.Known || Received == Body.Length;
+}
 
 bool IsUsableProductRecord(const TDownloadInfo& Info)
 {

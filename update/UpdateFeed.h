@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -75,6 +76,45 @@ std::wstring FormatComponentMessage(bool IsInno, const std::wstring& Prefix, con
 bool IsWebAddress(const std::wstring& S);
 // An address that starts with "https://", case ignored.
 bool IsHttpsAddress(const std::wstring& S);
+// The longest address the check opens or follows (WinInet's limit, without the closing zero).
+constexpr std::size_t MaxAddressLength = 2083;
+
+// The target of Reference read against the absolute address Base, resolved as
+// RFC 3986 (section 5.2) resolves a reference, with its dot segments removed;
+// a reference with a scheme of its own keeps it. Empty when Base has no
+// scheme or Reference starts with something that is no scheme but ends in a colon.
+std::wstring ResolveReference(const std::wstring& Base, const std::wstring& Reference);
+// Where a redirect from the address Current to Location leads; empty when it
+// is not followed: no Location, one longer than an address can be, a target
+// longer than that, an address other than http or https, or http after https.
+// An absolute Location is followed as the server gave it, only an empty path
+// becoming "/"; a relative one is resolved against Current.
+std::wstring RedirectTargetOf(const std::wstring& Current, const std::wstring& Location);
+
+// A Content-Length past this is taken as none that can be read: far past any feed.
+constexpr unsigned long long MaxContentLength = 1ull << 50;
+
+// The path and query of a request with each dot segment of the query ("." or
+// ".." between slashes) written as "%2E": WinInet under Wine removes dot
+// segments from the whole request, query too, and sends it elsewhere; written
+// so, a dot means the same to the server.
+std::wstring EscapeQueryDotSegments(const std::wstring& Object);
+
+// Where the body of an answer ends, as its headers say.
+struct TBodyLength {
+    bool Known = false; // a Content-Length gave it; else the end of the connection ends the body
+    unsigned long long Length = 0;
+};
+// Reads the framing of an answer from its headers: ContentLengths holds the
+// value of each Content-Length header (none when it has none), TransferCoded
+// says whether a Transfer-Encoding header came. False when a whole body could
+// not be told from a cut one: a Content-Length that is not one decimal number
+// (a list of equal ones counts as one), or a transfer coding, whose end WinInet
+// does not tell from a cut and which an HTTP/1.0 request never gets.
+bool ReadBodyLength(const std::vector<std::wstring>& ContentLengths, bool TransferCoded, TBodyLength& Body);
+// True when Received bytes, up to the end of the connection, are the whole body.
+bool IsWholeBody(const TBodyLength& Body, unsigned long long Received);
+
 // A product record the check may act on: read completely, with web addresses to open.
 bool IsUsableProductRecord(const TDownloadInfo& Info);
 // A component record the check may act on: read completely, with a web page to open.

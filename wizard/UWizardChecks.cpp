@@ -20,8 +20,8 @@ const std::wstring ButtonsFormat = L"Required format: .bmp file (83 x 104 px) wi
 
 std::wstring EndsInEscapeMessage(const std::wstring& Name)
 {
-    return L"The " + Name + L" cannot end in $\\: NSIS would read it as an escaped quote, and the script would not "
-                            L"compile.";
+    return L"The " + Name + L" cannot end in $\\: NSIS would read it as an escaped quote, so the script would "
+                            L"lose the final backslash.";
 }
 
 } // namespace

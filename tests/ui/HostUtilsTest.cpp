@@ -123,9 +123,40 @@ TEST(Files, DirectoryAndAttributeTests)
     RemoveDirectoryW(Dir.c_str());
 }
 
+// The attempt in the name of the probe ("chk-PROCESS-ATTEMPT.tmp") that one
+// write test of Dir makes, as the folder's change notices name it; 0 when the
+// test fails or no probe was seen.
+unsigned ProbeAttemptOfOneTest(const std::wstring& Dir)
+{
+    HANDLE D = CreateFileW(Dir.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+    if (D == INVALID_HANDLE_VALUE) return 0;
+    OVERLAPPED O{};
+    O.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    alignas(DWORD) char Buf[8192];
+    unsigned Attempt = 0;
+    if (ReadDirectoryChangesW(D, Buf, sizeof Buf, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME, nullptr, &O, nullptr)) {
+        const bool Writable = CanWriteToFolder(Dir);
+        DWORD Got = 0;
+        if (Writable && WaitForSingleObject(O.hEvent, 10000) == WAIT_OBJECT_0 &&
+            GetOverlappedResult(D, &O, &Got, FALSE) && Got) {
+            const auto* N = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(Buf);
+            const std::wstring Name(N->FileName, N->FileNameLength / sizeof(wchar_t));
+            const std::wstring Start = L"chk-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+            if (N->Action == FILE_ACTION_ADDED && Name.rfind(Start, 0) == 0) Attempt = _wtoi(Name.c_str() + Start.size());
+        } else {
+            CancelIo(D);
+            WaitForSingleObject(O.hEvent, 10000);
+        }
+    }
+    CloseHandle(O.hEvent);
+    CloseHandle(D);
+    return Attempt;
+}
+
 // The probe has a name of its own: neither a file under another probe's name
-// nor the probe of another run, open at that moment, makes a writable folder
-// look read-only, and none of them is touched.
+// nor a probe held open under a name it tries makes a writable folder look
+// read-only, and none of them is touched.
 TEST(WriteProbe, LeavesNoProbeAndNeverMeetsAFileItDidNotMake)
 {
     const std::wstring Dir = ExeDir() + L"\\probe-dir-" + std::to_wstring(GetCurrentProcessId());
@@ -139,17 +170,19 @@ TEST(WriteProbe, LeavesNoProbeAndNeverMeetsAFileItDidNotMake)
     EXPECT_TRUE(CanWriteToFolder(Dir));
     EXPECT_TRUE(CanWriteToFolder(Dir + L"\\"));
     EXPECT_TRUE(Names().empty()) << "no probe is left";
-    // Someone else's files under probe names, this process's next ones too,
-    // and another run's probe held open as it is while that run probes.
-    const std::wstring Pid = std::to_wstring(GetCurrentProcessId());
-    std::vector<std::wstring> Theirs{L"chk.tmp"};
-    for (int N = 1; N <= 8; ++N) Theirs.push_back(L"chk-" + Pid + L"-" + std::to_wstring(N) + L".tmp");
+    // The names the next test tries, in order: someone else's files under the
+    // first and third, and the second held open as a probe is while it probes.
+    const unsigned Last = ProbeAttemptOfOneTest(Dir);
+    ASSERT_NE(Last, 0u);
+    const auto ProbeName = [](unsigned Attempt) {
+        return L"chk-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(Attempt) + L".tmp";
+    };
+    std::vector<std::wstring> Theirs{L"chk.tmp", ProbeName(Last + 1), ProbeName(Last + 3)};
     for (const auto& T : Theirs) ASSERT_TRUE(platform::WriteFileBytes(Dir + L"\\" + T, "not mine"));
-    const std::wstring Other = Dir + L"\\chk-1-1.tmp";
-    HANDLE Held = CreateFileW(Other.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE Held = CreateFileW((Dir + L"\\" + ProbeName(Last + 2)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     ASSERT_NE(Held, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(CanWriteToFolder(Dir));
+    EXPECT_EQ(ProbeAttemptOfOneTest(Dir), Last + 4) << "past both kinds, to the next free name";
     CloseHandle(Held);
     std::sort(Theirs.begin(), Theirs.end());
     EXPECT_EQ(Names(), Theirs);

@@ -95,6 +95,12 @@ void TLoopbackServer::Cut(const std::string& Path, const std::string& Body, size
     FAnswers[Path] = TAnswer{kCut, Body, 0, 0, Announced};
 }
 
+void TLoopbackServer::Raw(const std::string& Path, const std::string& Bytes)
+{
+    std::lock_guard<std::mutex> G(FLock);
+    FAnswers[Path] = TAnswer{kRaw, Bytes};
+}
+
 void TLoopbackServer::Hold()
 {
     std::lock_guard<std::mutex> G(FLock);
@@ -209,6 +215,9 @@ void TLoopbackServer::Answer(SOCKET S)
     const std::string Tail = "Content-Length: " + std::to_string(Length) + "\r\nConnection: close\r\n\r\n";
     Head += Tail;
     switch (A.Kind) {
+    case kRaw:
+        Send(S, A.Text);
+        break;
     case kBody:
     case kCut:
         Send(S, Head + A.Text);

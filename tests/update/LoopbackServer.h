@@ -30,6 +30,9 @@ public:
     // then Body, or without end when Lines is 0.
     void TrickleHeaders(const std::string& Path, DWORD EveryMs = 1000, int Lines = 0, const std::string& Body = "");
     void Cut(const std::string& Path, const std::string& Body, size_t Announced); // announces more than Body, sends Body
+    // Sends Bytes as they stand, status line and headers too, then closes: for
+    // answers that no well-behaved server gives.
+    void Raw(const std::string& Path, const std::string& Bytes);
     void Hold();    // answers wait (at most a few seconds) until Release
     void Release();
     std::wstring Url(const std::string& Path) const; // http://127.0.0.1:PORT/Path
@@ -38,7 +41,7 @@ public:
     bool WaitForRequests(size_t Count, DWORD TimeoutMs);
 
 private:
-    enum TKind { kBody, kRedirect, kTrickle, kSilent, kTrickleHeaders, kCut };
+    enum TKind { kBody, kRedirect, kTrickle, kSilent, kTrickleHeaders, kCut, kRaw };
     struct TAnswer {
         TKind Kind = kBody;
         std::string Text; // the body, or the redirect's Location

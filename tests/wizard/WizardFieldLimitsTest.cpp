@@ -115,8 +115,8 @@ TEST_F(WizardWindow, ATextSetPastTheLimitIsRefusedWithTheFieldsName)
 // The warning of a field whose text ends in "$\\".
 static std::wstring EscapeWarning(const std::wstring& Name)
 {
-    return L"The " + Name + L" cannot end in $\\: NSIS would read it as an escaped quote, and the script would not "
-                            L"compile.";
+    return L"The " + Name + L" cannot end in $\\: NSIS would read it as an escaped quote, so the script would "
+                            L"lose the final backslash.";
 }
 
 // Runs a section command whose question is answered with Pasted, as a paste

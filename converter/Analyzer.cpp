@@ -491,11 +491,13 @@ private:
             Lines.Delete(I + 1);
         }
     }
-    void DeleteLine(int I)
+    // Returns whether the line went; one that keeps a comment bound stays.
+    bool DeleteLine(int I)
     {
-        if (KeepsCommentBounds(I, L"")) return;
+        if (KeepsCommentBounds(I, L"")) return false;
         DropParts(I);
         Lines.Delete(I);
+        return true;
     }
     void ReplaceLine(int I, std::wstring Text)
     {
@@ -605,6 +607,9 @@ private:
         TRewrite& R;
         int Pos;
         int Skip = 0; // lines inserted after the line that the next turn passes over
+        // The line went: the next one came up into its place, and the next
+        // turn begins there with the first test.
+        bool Deleted = false;
     };
     struct TMainTest {
         bool (*When)(TTurn&);
@@ -884,14 +889,18 @@ private:
             {TKey(L"MUI_STARTMENU_GETFOLDER"), skin::StartMenuGetFolder},
         }};
         for (int P = Count() - 1; P >= 1; --P) {
+            // The names are sought in the line itself, which the two lines
+            // put in front of it move down.
+            int At = P;
             if (Has(P, Show) && !Comment(P)) {
                 Lines.InsertOwn(P, L"  # Put this macro before EACH calling nsDialogs::Show to draw background properly");
                 Lines.InsertOwn(P + 1, std::wstring(L"  ${") + skin::RedrawnsDialogsPage + L"}");
+                At = P + 2;
             }
-            if (!StartMenu || Comment(P)) continue;
+            if (!StartMenu || Comment(At)) continue;
             for (const auto& [Name, Skinned] : Names) {
-                if (!Has(P, Name)) continue;
-                PutLine(P, ReplaceNoCase(Lines.Full(P), Name.Text, Skinned));
+                if (!Has(At, Name)) continue;
+                PutLine(At, ReplaceNoCase(Lines.Full(At), Name.Text, Skinned));
                 break;
             }
         }
@@ -927,7 +936,7 @@ void TRewrite::MainPass()
         ReserveIo(keyword::ReserveFileInstallOptions);
     static const auto PageMacros = MakeKeys(InstallerPageMacros);
 
-    static const auto Delete = +[](TTurn& T) { T.R.DeleteLine(T.Pos); };
+    static const auto Delete = +[](TTurn& T) { T.Deleted = T.R.DeleteLine(T.Pos); };
     static const auto Blank = +[](TTurn& T) { T.R.ReplaceLine(T.Pos, L" "); };
 
     static const TMainTest Tests[] = {
@@ -945,12 +954,12 @@ void TRewrite::MainPass()
         {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, Icon) != std::wstring_view::npos; },
          [](TTurn& T) {
              T.R.An.MuiIcon = T.R.SymbolValue(T.Pos, Icon.Text);
-             T.R.DeleteLine(T.Pos);
+             T.Deleted = T.R.DeleteLine(T.Pos);
          }},
         {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, UnIcon) != std::wstring_view::npos; },
          [](TTurn& T) {
              T.R.An.MuiUnIcon = T.R.SymbolValue(T.Pos, UnIcon.Text);
-             T.R.DeleteLine(T.Pos);
+             T.Deleted = T.R.DeleteLine(T.Pos);
          }},
         // The command goes (the Change-UI block sets it); a line that only
         // names it, in a string or a define, stays.
@@ -1026,11 +1035,25 @@ void TRewrite::MainPass()
          }},
     };
 
+    // A turn that begins on a comment or an empty line ends at once, unless
+    // the line came up into the place of a deleted one: then it meets every
+    // test, the comment tests too. Each turn that deletes shortens the list,
+    // so the pass ends.
+    bool CameUp = false;
     for (int Pos = 0; Pos < Count();) {
         TTurn T{*this, Pos};
-        if (!Comment(Pos) && !IsEmptyLine(Text(Pos)) && !IsContinuation(Pos)) {
-            for (const auto& Test : Tests)
-                if (T.Pos < Count() && Test.When(T)) Test.Do(T);
+        if (!IsContinuation(Pos) && (CameUp || (!Comment(Pos) && !IsEmptyLine(Text(Pos))))) {
+            for (const auto& Test : Tests) {
+                if (T.Pos >= Count()) break;
+                if (!Test.When(T)) continue;
+                Test.Do(T);
+                if (T.Deleted) break;
+            }
+        }
+        CameUp = T.Deleted;
+        if (T.Deleted) {
+            Pos = T.Pos;
+            continue;
         }
         if (T.Pos < Count()) TrackNesting(T.Pos);
         Pos = T.Pos + 1 + T.Skip;

@@ -444,6 +444,44 @@ std::vector<TCompileCase> CompileCases()
                              {}, {L"Function \"DirShow\"", L"FunctionEnd"}),
                  L"", [](const TOutcome& O) { ExpectRedrawAfter(O, L"Function \"DirShow\""); }});
 
+    // Each kind of line the main pass deletes, followed directly by each kind
+    // of line that one of its tests handles: the follower is handled as it is
+    // anywhere else, whichever test deleted the line before it.
+    const std::wstring Icons = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\";
+    const std::vector<std::wstring> Deleted = {
+        L"!include \"MUI.nsh\" ; MUI 1.67 compatible", L"!echo \"MUI end\"", L"!include \"MUI.nsh\"",
+        L"!include \"MUI2.nsh\"", L"!include MUI2.nsh", L"!define MUI_ICON \"" + Icons + L"orange-install.ico\"",
+        L"!define MUI_UNICON \"" + Icons + L"orange-uninstall.ico\"", L"XPStyle on"};
+    struct TFollower {
+        std::wstring Line;
+        int Stays; // how many lines of its text the converted script has
+    };
+    const std::vector<TFollower> Followers = {
+        {L"; MUI 1.67 compatible ------", 0}, {L"; MUI end ------", 0}, {L"!include \"MUI.nsh\"", 0},
+        {L"!include \"MUI2.nsh\"", 1 /* the header's */}, {L"!include MUI2.nsh", 0}, {L"; Zell VER Avev", 0},
+        {L"; NSIS Modern User Interface", 0}, {L";Written by Pelkwin", 0}, {L";--------------------------------", 0},
+        {L";Include Modern UI", 0}, {L"!define MUI_ICON \"" + Icons + L"nsis1-install.ico\"", 0},
+        {L"!define MUI_UNICON \"" + Icons + L"nsis1-uninstall.ico\"", 0},
+        {L"XPStyle on", 1 /* the Change-UI block's */}, {L"!define MUI_LICENSEPAGE_CHECKBOX", 0},
+        {L"!insertmacro MUI_PAGE_WELCOME", 1}, {L"Caption \"Basic\"", 1}};
+    for (const auto& D : Deleted) {
+        for (const auto& F : Followers) {
+            const auto Defines = [](const std::wstring& L) { return L.substr(0, L.find(L'"')); };
+            if (D.rfind(L"!define", 0) == 0 && Defines(D) == Defines(F.Line)) continue; // the original fails
+            C.push_back({"DeletedLineAndTheLineAfterIt", "Basic.nsi", TTextEncoding::Ansi, BasicScript({D, F.Line}),
+                         L"", [D, F](const TOutcome& O) {
+                             SCOPED_TRACE(platform::WideToUtf8(D + L" / " + F.Line));
+                             EXPECT_EQ(std::count(O.Lines.begin(), O.Lines.end(), F.Line), F.Stays);
+                             for (const std::wstring& L : {D, F.Line})
+                                 if (L.find(L"ICON") != std::wstring::npos)
+                                     EXPECT_NE(O.Include.find(L + L"\r\n"), std::wstring::npos) << "moved";
+                             if (F.Line == L"!define MUI_LICENSEPAGE_CHECKBOX")
+                                 EXPECT_NE(O.Include.find(L"\r\n!define MUI_LICENSEPAGE_CHECKBOX true\r\n"),
+                                           std::wstring::npos);
+                         }});
+        }
+    }
+
     // Conditional blocks and block comments: what the skin needs goes where
     // every build compiles it. Each case is compiled with and without the
     // symbol its condition tests.

@@ -345,6 +345,7 @@ public:
         InstallerShow.fill(L"-");
         UninstallerShow.fill(L"-");
         MoveCompressorLines();
+        FindIconsThatStay();
         MainPass();
         InsertSplash();
         AppendEndFunctions();
@@ -617,6 +618,33 @@ private:
     };
 
     void MainPass();
+
+    // An icon define moves to the graphics include only where moving keeps
+    // its meaning: a define in a block (a condition, a macro body) holds for
+    // the builds that reach it, and one that the script undefines again holds
+    // only up to there. Then every define of that symbol stays where it is.
+    bool IconStays(const TKey& Symbol) const
+    {
+        for (int I = 0; I < Count(); ++I) {
+            if (Comment(I) || IsContinuation(I)) continue;
+            if (DefinesExactly(I, Symbol) != std::wstring_view::npos && Depth(I) > 0) return true;
+            size_t Pos = 0;
+            auto U = Upper(I);
+            if (WordAt(U, Pos) != L"!UNDEF") continue;
+            auto W = WordAt(U, Pos);
+            while (!W.empty() && W.front() == L'/') W = WordAt(U, Pos);
+            if (W == Symbol.Upper) return true;
+        }
+        return false;
+    }
+    void FindIconsThatStay()
+    {
+        static const TKey Icon(keyword::MuiIcon), UnIcon(keyword::MuiUnIcon);
+        KeepIcon = IconStays(Icon);
+        KeepUnIcon = IconStays(UnIcon);
+        An.MuiIconInScript = An.MuiIconInScript || KeepIcon;
+        An.MuiUnIconInScript = An.MuiUnIconInScript || KeepUnIcon;
+    }
 
     // The script's compressor goes to the graphics include: lines whose first
     // word is SetCompressor or SetCompressorDictSize. SetCompress (per file)
@@ -921,6 +949,7 @@ private:
     bool EndFunctionInBlock = false; // either one inside a block (its name may come from a macro's argument)
     bool ChangeUIInserted = false, InitSectionInserted = false;
     bool InFunction = false;
+    bool KeepIcon = false, KeepUnIcon = false; // the script's own icon defines stay
     std::vector<TLineReading> Readings; // by each line's first position (TScriptLines::Origin)
     int PopAsked = -1, PopFound = -1;
 };
@@ -951,12 +980,12 @@ void TRewrite::MainPass()
         {[](TTurn& T) { return T.R.CommentWith(T.Pos, IncludeMui); }, Delete},
         // Icons and licence settings move to the graphics include; only the
         // defines of exactly these symbols move, not MUI_LICENSEPAGE_CHECKBOX_TEXT.
-        {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, Icon) != std::wstring_view::npos; },
+        {[](TTurn& T) { return !T.R.KeepIcon && T.R.DefinesExactly(T.Pos, Icon) != std::wstring_view::npos; },
          [](TTurn& T) {
              T.R.An.MuiIcon = T.R.SymbolValue(T.Pos, Icon.Text);
              T.Deleted = T.R.DeleteLine(T.Pos);
          }},
-        {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, UnIcon) != std::wstring_view::npos; },
+        {[](TTurn& T) { return !T.R.KeepUnIcon && T.R.DefinesExactly(T.Pos, UnIcon) != std::wstring_view::npos; },
          [](TTurn& T) {
              T.R.An.MuiUnIcon = T.R.SymbolValue(T.Pos, UnIcon.Text);
              T.Deleted = T.R.DeleteLine(T.Pos);

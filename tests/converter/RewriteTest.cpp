@@ -128,6 +128,43 @@ TEST(RewriteMainPass, EveryLineThatComesUpMeetsEveryTest)
     }
 }
 
+// An icon define in a block holds only for the builds that reach it, and one
+// the script undefines only up to there: every define of that symbol stays
+// where it stands, and the include is told to define none.
+TEST(RewriteMainPass, IconDefinesThatHoldOnlyWhereTheyStandStay)
+{
+    const std::wstring I = L"!define MUI_ICON \"i.ico\"", U = L"!define MUI_UNICON \"u.ico\"";
+    using TLines = std::vector<std::wstring>;
+    const struct {
+        TLines Script, Body;                // the body before the appended functions
+        bool IconStays, UnIconStays;
+        std::wstring Icon, UnIcon;          // what moves to the include
+    } Cases[] = {
+        {{L"!ifdef PORTABLE", I, L"!else", L"  " + I, L"!endif", U},
+         {L"!ifdef PORTABLE", I, L"!else", L"  " + I, L"!endif"}, true, false, L"", L"u.ico"},
+        {{I, L"!ifndef MUI_UNICON", U, L"!endif"}, {L"!ifndef MUI_UNICON", U, L"!endif"}, false, true, L"i.ico", L""},
+        {{L"!macro Icons", I, U, L"!macroend", L"!insertmacro Icons"},
+         {L"!macro Icons", I, U, L"!macroend", L"!insertmacro Icons"}, true, true, L"", L""},
+        {{I, L"!undef MUI_ICON", I, U}, {I, L"!undef MUI_ICON", I}, true, false, L"", L"u.ico"},
+        // Commented out, in a line or a block comment, a define is none.
+        {{I, L"!ifdef X", L"  ; " + U, L"!endif", L"/*", U, L"*/", U},
+         {L"!ifdef X", L"  ; " + U, L"!endif", L"/*", U, L"*/"}, false, false, L"i.ico", L"u.ico"},
+        // A longer symbol is another one.
+        {{L"!ifdef X", L"  !define MUI_ICON_FOLDER \"x\"", L"!endif", L"!undef MUI_ICON_FOLDER", I},
+         {L"!ifdef X", L"  !define MUI_ICON_FOLDER \"x\"", L"!endif", L"!undef MUI_ICON_FOLDER"}, false, false,
+         L"i.ico", L""},
+    };
+    for (const auto& C : Cases) {
+        auto R = Convert(C.Script);
+        SCOPED_TRACE(platform::WideToUtf8(R.Lines.Text()));
+        EXPECT_EQ(BodyOf(R.Lines), C.Body + EndFunctions);
+        EXPECT_EQ(R.Analyzer.MuiIconInScript, C.IconStays);
+        EXPECT_EQ(R.Analyzer.MuiUnIconInScript, C.UnIconStays);
+        EXPECT_EQ(R.Analyzer.MuiIcon, C.Icon);
+        EXPECT_EQ(R.Analyzer.MuiUnIcon, C.UnIcon);
+    }
+}
+
 TEST(RewriteMainPass, RemovedAndBlankedLines)
 {
     auto C = Convert({

@@ -87,7 +87,7 @@ TEST(RewriteMainPass, EveryLineThatComesUpMeetsEveryTest)
     const std::vector<std::wstring> Deleted = {
         L"!include \"MUI.nsh\" ; MUI 1.67 compatible", L"!echo \"MUI end\"", L"!include \"MUI.nsh\"",
         L"!include \"MUI2.nsh\"", L"!include MUI2.nsh", L"!define MUI_ICON \"a.ico\"", L"!define MUI_UNICON \"b.ico\"",
-        L"XPStyle on", L"  xpstyle off"};
+        L"XPStyle on", L"  xpstyle off", L"!define MUI_ICON \\\n  \"a.ico\""};
     struct TFollower {
         std::wstring Line;
         std::vector<std::wstring> Becomes; // in the body, before the appended functions
@@ -116,7 +116,10 @@ TEST(RewriteMainPass, EveryLineThatComesUpMeetsEveryTest)
     for (const auto& D : Deleted) {
         for (const auto& F : Followers) {
             SCOPED_TRACE(platform::WideToUtf8(D + L" / " + F.Line));
-            auto C = Convert({D, F.Line, L"Name end"});
+            // A line that goes on in the next one goes whole.
+            std::vector<std::wstring> Script = {D.substr(0, D.find(L'\n')), F.Line, L"Name end"};
+            if (D.find(L'\n') != std::wstring::npos) Script.insert(Script.begin() + 1, D.substr(D.find(L'\n') + 1));
+            auto C = Convert(Script);
             EXPECT_EQ(BodyOf(C.Lines), F.Becomes + std::vector<std::wstring>{L"Name end"} + EndFunctions);
             // Both define the icon: the later one is the value.
             const std::wstring Icon = F.Icon ? L"c.ico" : D.find(L"MUI_ICON") != std::wstring::npos ? L"a.ico" : L"";

@@ -446,12 +446,30 @@ std::vector<TCompileCase> CompileCases()
 
     // Each kind of line the main pass deletes, followed directly by each kind
     // of line that one of its tests handles: the follower is handled as it is
-    // anywhere else, whichever test deleted the line before it.
+    // anywhere else, whichever test deleted the line before it. A deleted
+    // line that goes on in the next one ("\\" and a line break) goes whole.
     const std::wstring Icons = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\";
     const std::vector<std::wstring> Deleted = {
         L"!include \"MUI.nsh\" ; MUI 1.67 compatible", L"!echo \"MUI end\"", L"!include \"MUI.nsh\"",
         L"!include \"MUI2.nsh\"", L"!include MUI2.nsh", L"!define MUI_ICON \"" + Icons + L"orange-install.ico\"",
-        L"!define MUI_UNICON \"" + Icons + L"orange-uninstall.ico\"", L"XPStyle on"};
+        L"!define MUI_UNICON \"" + Icons + L"orange-uninstall.ico\"", L"XPStyle on",
+        L"!define MUI_ICON \\\n  \"" + Icons + L"orange-install.ico\""};
+    // The parts of a line, and the line as makensis reads it.
+    const auto Parts = [](const std::wstring& L) {
+        std::vector<std::wstring> R;
+        for (size_t From = 0;;) {
+            const size_t Break = L.find(L'\n', From);
+            R.push_back(L.substr(From, Break - From));
+            if (Break == std::wstring::npos) return R;
+            From = Break + 1;
+        }
+    };
+    const auto Whole = [Parts](const std::wstring& L) {
+        std::wstring R;
+        for (const auto& P : Parts(L))
+            R = R.empty() ? P : R.substr(0, R.size() - 1) + P.substr(P.find_first_not_of(L' '));
+        return R;
+    };
     struct TFollower {
         std::wstring Line;
         int Stays; // how many lines of its text the converted script has
@@ -467,9 +485,11 @@ std::vector<TCompileCase> CompileCases()
     for (const auto& D : Deleted) {
         for (const auto& F : Followers) {
             const auto Defines = [](const std::wstring& L) { return L.substr(0, L.find(L'"')); };
-            if (D.rfind(L"!define", 0) == 0 && Defines(D) == Defines(F.Line)) continue; // the original fails
-            C.push_back({"DeletedLineAndTheLineAfterIt", "Basic.nsi", TTextEncoding::Ansi, BasicScript({D, F.Line}),
-                         L"", [D, F](const TOutcome& O) {
+            if (D.rfind(L"!define", 0) == 0 && Defines(Whole(D)) == Defines(F.Line)) continue; // the original fails
+            auto Top = Parts(D);
+            Top.push_back(F.Line);
+            C.push_back({"DeletedLineAndTheLineAfterIt", "Basic.nsi", TTextEncoding::Ansi, BasicScript(Top),
+                         L"", [D = Whole(D), F](const TOutcome& O) {
                              SCOPED_TRACE(platform::WideToUtf8(D + L" / " + F.Line));
                              EXPECT_EQ(std::count(O.Lines.begin(), O.Lines.end(), F.Line), F.Stays);
                              for (const std::wstring& L : {D, F.Line})

@@ -345,6 +345,7 @@ public:
         InstallerShow.fill(L"-");
         UninstallerShow.fill(L"-");
         MoveCompressorLines();
+        FindIconsThatStay();
         MainPass();
         InsertSplash();
         AppendEndFunctions();
@@ -491,11 +492,13 @@ private:
             Lines.Delete(I + 1);
         }
     }
-    void DeleteLine(int I)
+    // Returns whether the line went; one that keeps a comment bound stays.
+    bool DeleteLine(int I)
     {
-        if (KeepsCommentBounds(I, L"")) return;
+        if (KeepsCommentBounds(I, L"")) return false;
         DropParts(I);
         Lines.Delete(I);
+        return true;
     }
     void ReplaceLine(int I, std::wstring Text)
     {
@@ -628,6 +631,9 @@ private:
         TRewrite& R;
         int Pos;
         int Skip = 0; // lines inserted after the line that the next turn passes over
+        // The line went: the next one came up into its place, and the next
+        // turn begins there with the first test.
+        bool Deleted = false;
     };
     struct TMainTest {
         bool (*When)(TTurn&);
@@ -635,6 +641,33 @@ private:
     };
 
     void MainPass();
+
+    // An icon define moves to the graphics include only where moving keeps
+    // its meaning: a define in a block (a condition, a macro body) holds for
+    // the builds that reach it, and one that the script undefines again holds
+    // only up to there. Then every define of that symbol stays where it is.
+    bool IconStays(const TKey& Symbol) const
+    {
+        for (int I = 0; I < Count(); ++I) {
+            if (Comment(I) || IsContinuation(I)) continue;
+            if (DefinesExactly(I, Symbol) != std::wstring_view::npos && Depth(I) > 0) return true;
+            size_t Pos = 0;
+            auto U = Upper(I);
+            if (WordAt(U, Pos) != L"!UNDEF") continue;
+            auto W = WordAt(U, Pos);
+            while (!W.empty() && W.front() == L'/') W = WordAt(U, Pos);
+            if (W == Symbol.Upper) return true;
+        }
+        return false;
+    }
+    void FindIconsThatStay()
+    {
+        static const TKey Icon(keyword::MuiIcon), UnIcon(keyword::MuiUnIcon);
+        KeepIcon = IconStays(Icon);
+        KeepUnIcon = IconStays(UnIcon);
+        An.MuiIconInScript = An.MuiIconInScript || KeepIcon;
+        An.MuiUnIconInScript = An.MuiUnIconInScript || KeepUnIcon;
+    }
 
     // The script's compressor goes to the graphics include: lines whose first
     // word is SetCompressor or SetCompressorDictSize. SetCompress (per file)
@@ -907,14 +940,18 @@ private:
             {TKey(L"MUI_STARTMENU_GETFOLDER"), skin::StartMenuGetFolder},
         }};
         for (int P = Count() - 1; P >= 1; --P) {
+            // The names are sought in the line itself, which the two lines
+            // put in front of it move down.
+            int At = P;
             if (Has(P, Show) && !Comment(P)) {
                 Lines.InsertOwn(P, L"  # Put this macro before EACH calling nsDialogs::Show to draw background properly");
                 Lines.InsertOwn(P + 1, std::wstring(L"  ${") + skin::RedrawnsDialogsPage + L"}");
+                At = P + 2;
             }
-            if (!StartMenu || Comment(P)) continue;
+            if (!StartMenu || Comment(At)) continue;
             for (const auto& [Name, Skinned] : Names) {
-                if (!Has(P, Name)) continue;
-                PutLine(P, ReplaceNoCase(Lines.Full(P), Name.Text, Skinned));
+                if (!Has(At, Name)) continue;
+                PutLine(At, ReplaceNoCase(Lines.Full(At), Name.Text, Skinned));
                 break;
             }
         }
@@ -936,6 +973,7 @@ private:
     bool EndFunctionInBlock = false; // either one inside a block (its name may come from a macro's argument)
     bool ChangeUIInserted = false, InitSectionInserted = false;
     bool InFunction = false;
+    bool KeepIcon = false, KeepUnIcon = false; // the script's own icon defines stay
     std::vector<TLineReading> Readings; // by each line's first position (TScriptLines::Origin)
     int PopAsked = -1, PopFound = -1;
 };
@@ -951,7 +989,7 @@ void TRewrite::MainPass()
         ReserveIo(keyword::ReserveFileInstallOptions);
     static const auto PageMacros = MakeKeys(InstallerPageMacros);
 
-    static const auto Delete = +[](TTurn& T) { T.R.DeleteLine(T.Pos); };
+    static const auto Delete = +[](TTurn& T) { T.Deleted = T.R.DeleteLine(T.Pos); };
     static const auto Blank = +[](TTurn& T) { T.R.ReplaceLine(T.Pos, L" "); };
 
     static const TMainTest Tests[] = {
@@ -969,15 +1007,15 @@ void TRewrite::MainPass()
         {[](TTurn& T) { return T.R.CommentWith(T.Pos, IncludeMui); }, Delete},
         // Icons and licence settings move to the graphics include; only the
         // defines of exactly these symbols move, not MUI_LICENSEPAGE_CHECKBOX_TEXT.
-        {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, Icon) != std::wstring_view::npos; },
+        {[](TTurn& T) { return !T.R.KeepIcon && T.R.DefinesExactly(T.Pos, Icon) != std::wstring_view::npos; },
          [](TTurn& T) {
              T.R.An.MuiIcon = T.R.SymbolValue(T.Pos, Icon.Text);
-             T.R.DeleteLine(T.Pos);
+             T.Deleted = T.R.DeleteLine(T.Pos);
          }},
-        {[](TTurn& T) { return T.R.DefinesExactly(T.Pos, UnIcon) != std::wstring_view::npos; },
+        {[](TTurn& T) { return !T.R.KeepUnIcon && T.R.DefinesExactly(T.Pos, UnIcon) != std::wstring_view::npos; },
          [](TTurn& T) {
              T.R.An.MuiUnIcon = T.R.SymbolValue(T.Pos, UnIcon.Text);
-             T.R.DeleteLine(T.Pos);
+             T.Deleted = T.R.DeleteLine(T.Pos);
          }},
         // The command goes (the Change-UI block sets it); a line that only
         // names it, in a string or a define, stays.
@@ -1053,11 +1091,25 @@ void TRewrite::MainPass()
          }},
     };
 
+    // A turn that begins on a comment or an empty line ends at once, unless
+    // the line came up into the place of a deleted one: then it meets every
+    // test, the comment tests too. Each turn that deletes shortens the list,
+    // so the pass ends.
+    bool CameUp = false;
     for (int Pos = 0; Pos < Count();) {
         TTurn T{*this, Pos};
-        if (!Comment(Pos) && !IsEmptyLine(Text(Pos)) && !IsContinuation(Pos)) {
-            for (const auto& Test : Tests)
-                if (T.Pos < Count() && Test.When(T)) Test.Do(T);
+        if (!IsContinuation(Pos) && (CameUp || (!Comment(Pos) && !IsEmptyLine(Text(Pos))))) {
+            for (const auto& Test : Tests) {
+                if (T.Pos >= Count()) break;
+                if (!Test.When(T)) continue;
+                Test.Do(T);
+                if (T.Deleted) break;
+            }
+        }
+        CameUp = T.Deleted;
+        if (T.Deleted) {
+            Pos = T.Pos;
+            continue;
         }
         if (T.Pos < Count()) TrackNesting(T.Pos);
         Pos = T.Pos + 1 + T.Skip;

@@ -96,10 +96,19 @@ private:
     void Icons()
     {
         Add(L"; Installer icon");
-        Quoted(L"MUI_ICON", !S.MuiIcon.empty() ? S.MuiIcon : Relative(S.InstIcon));
+        Icon(L"MUI_ICON", S.MuiIconInScript, S.MuiIcon, S.InstIcon);
         Add(L"; Uninstaller icon");
-        Quoted(L"MUI_UNICON", !S.MuiUnIcon.empty() ? S.MuiUnIcon : Relative(S.UninstIcon));
+        Icon(L"MUI_UNICON", S.MuiUnIconInScript, S.MuiUnIcon, S.UninstIcon);
         Blank();
+    }
+
+    // A second define of a symbol the script defines would stop makensis.
+    void Icon(const std::wstring& Symbol, bool InScript, const std::wstring& Found, const std::wstring& Field)
+    {
+        if (InScript)
+            Add(L"; " + Symbol + L" is defined in the script, where each of its builds sets its own");
+        else
+            Quoted(Symbol, !Found.empty() ? Found : Relative(Field));
     }
 
     void LicenseSelection()
@@ -227,6 +236,8 @@ TGraphicsSettings SettingsFromAnalyzer(const TAnalyzer& Analyzer)
     S.LicenseRadiobuttons = Analyzer.LicenseRadiobuttons;
     S.MuiIcon = Analyzer.MuiIcon;
     S.MuiUnIcon = Analyzer.MuiUnIcon;
+    S.MuiIconInScript = Analyzer.MuiIconInScript;
+    S.MuiUnIconInScript = Analyzer.MuiUnIconInScript;
     S.CompressorLines = Analyzer.CompressorLines;
     return S;
 }

@@ -17,6 +17,10 @@ struct TGraphicsSettings {
     bool LicenseRadiobuttons = false;
     std::wstring MuiIcon;
     std::wstring MuiUnIcon;
+    // The converted script defines the symbol itself, in each of its builds:
+    // the include defines none.
+    bool MuiIconInScript = false;
+    bool MuiUnIconInScript = false;
     // A conversion keeps the script's own compression: the lines the rewrite
     // took out of it, in their order; none when the script set none.
     std::vector<std::wstring> CompressorLines;

@@ -49,6 +49,7 @@ TEST(Analyzer, NewObjectAndAnalyze)
     EXPECT_EQ(A.GetTotalLines(), 0);
     EXPECT_EQ(A.GetMUInshLine(), -1);
     EXPECT_FALSE(A.UseSplash || A.LicenseCheckBOx || A.LicenseRadiobuttons || A.IsConvert);
+    EXPECT_FALSE(A.MuiIconInScript || A.MuiUnIconInScript);
     EXPECT_TRUE(A.LMP_UID.empty() && A.MuiIcon.empty() && A.MuiUnIcon.empty());
     EXPECT_EQ(A.ResultsText(), L"TotalLines: 0");
     static std::wstring Shown;

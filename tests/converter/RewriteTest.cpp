@@ -84,22 +84,112 @@ TEST(RewriteHeader, ScriptsConvertedNowAndEarlierAreKnownAsConverted)
     }
 }
 
-TEST(RewriteMainPass, DeletedLineBringsTheNextUpForTheLaterTests)
+TEST(RewriteMainPass, DeletedLineBringsTheNextUpForEveryTest)
 {
-    // The unicon define comes up after the icon define is deleted and is taken in the same turn.
+    // The unicon define comes up after the icon define is deleted and is taken in the same place.
     auto Both = Convert({L"!define MUI_ICON \"i.ico\"", L"!define MUI_UNICON \"u.ico\"", L"Name x"});
     EXPECT_EQ(Both.Analyzer.MuiIcon, L"i.ico");
     EXPECT_EQ(Both.Analyzer.MuiUnIcon, L"u.ico");
     EXPECT_EQ(BodyOf(Both.Lines), std::vector<std::wstring>{L"Name x"} + EndFunctions);
-    // The other way round the icon line comes up after the icon test has run, and stays.
+    // The other way round the icon line comes up after the icon test, and meets it all the same.
     auto Swapped = Convert({L"!define MUI_UNICON \"u.ico\"", L"!define MUI_ICON \"i.ico\""});
     EXPECT_EQ(Swapped.Analyzer.MuiUnIcon, L"u.ico");
-    EXPECT_TRUE(Swapped.Analyzer.MuiIcon.empty());
-    EXPECT_EQ(BodyOf(Swapped.Lines), std::vector<std::wstring>{L"!define MUI_ICON \"i.ico\""} + EndFunctions);
-    // A comment that comes up after the include is deleted meets the comment tests.
+    EXPECT_EQ(Swapped.Analyzer.MuiIcon, L"i.ico");
+    EXPECT_EQ(BodyOf(Swapped.Lines), EndFunctions);
+    // Comments that come up after a deleted line meet the comment tests, one
+    // after the other; the same comment elsewhere stays.
     auto Include = Convert({L"!include \"MUI.nsh\"", L";Include Modern UI", L";Include Modern UI", L"XPStyle on",
-                            L"  ; XPStyle on"});
-    EXPECT_EQ(BodyOf(Include.Lines), (std::vector<std::wstring>{L";Include Modern UI", L"  ; XPStyle on"} + EndFunctions));
+                            L"  ; XPStyle on", L"Name x", L";Include Modern UI"});
+    EXPECT_EQ(BodyOf(Include.Lines),
+              (std::vector<std::wstring>{L"  ; XPStyle on", L"Name x", L";Include Modern UI"} + EndFunctions));
+}
+
+// Each kind of line the main pass deletes, followed by each kind of line a
+// test handles: the follower is handled as it is anywhere else.
+TEST(RewriteMainPass, EveryLineThatComesUpMeetsEveryTest)
+{
+    const std::vector<std::wstring> Deleted = {
+        L"!include \"MUI.nsh\" ; MUI 1.67 compatible", L"!echo \"MUI end\"", L"!include \"MUI.nsh\"",
+        L"!include \"MUI2.nsh\"", L"!include MUI2.nsh", L"!define MUI_ICON \"a.ico\"", L"!define MUI_UNICON \"b.ico\"",
+        L"XPStyle on", L"  xpstyle off", L"!define MUI_ICON \\\n  \"a.ico\""};
+    struct TFollower {
+        std::wstring Line;
+        std::vector<std::wstring> Becomes; // in the body, before the appended functions
+        bool Icon = false, UnIcon = false, CheckBox = false;
+    };
+    const std::vector<TFollower> Followers = {
+        {L"; MUI 1.67 compatible ------", {}},
+        {L"; MUI end ------", {}},
+        {L"!include \"MUI.nsh\"", {}},
+        {L"!include \"MUI2.nsh\"", {}},
+        {L"; Zell VER Avev", {}},
+        {L"; NSIS Modern User Interface", {}},
+        {L";Written by Pelkwin", {}},
+        {L";--------------------------------", {}},
+        {L";Include Modern UI", {}},
+        {L"!define MUI_ICON \"c.ico\"", {}, true},
+        {L"!define MUI_UNICON \"d.ico\"", {}, false, true},
+        {L"XPStyle on", {}},
+        {L"!define MUI_LICENSEPAGE_CHECKBOX", {L" "}, false, false, true},
+        {L"!insertmacro MUI_PAGE_LICENSE \"l.txt\"",
+         std::vector<std::wstring>{L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW LumoraRedraw",
+                                   L"!insertmacro MUI_PAGE_LICENSE \"l.txt\""} + ChangeUI},
+        {L"!insertmacro MUI_RESERVEFILE_INSTALLOPTIONS", {L" "}},
+        {L"Name x", {L"Name x"}},
+    };
+    for (const auto& D : Deleted) {
+        for (const auto& F : Followers) {
+            SCOPED_TRACE(platform::WideToUtf8(D + L" / " + F.Line));
+            // A line that goes on in the next one goes whole.
+            std::vector<std::wstring> Script = {D.substr(0, D.find(L'\n')), F.Line, L"Name end"};
+            if (D.find(L'\n') != std::wstring::npos) Script.insert(Script.begin() + 1, D.substr(D.find(L'\n') + 1));
+            auto C = Convert(Script);
+            EXPECT_EQ(BodyOf(C.Lines), F.Becomes + std::vector<std::wstring>{L"Name end"} + EndFunctions);
+            // Both define the icon: the later one is the value.
+            const std::wstring Icon = F.Icon ? L"c.ico" : D.find(L"MUI_ICON") != std::wstring::npos ? L"a.ico" : L"";
+            const std::wstring UnIcon = F.UnIcon ? L"d.ico" : D.find(L"MUI_UNICON") != std::wstring::npos ? L"b.ico" : L"";
+            EXPECT_EQ(C.Analyzer.MuiIcon, Icon);
+            EXPECT_EQ(C.Analyzer.MuiUnIcon, UnIcon);
+            EXPECT_EQ(C.Analyzer.LicenseCheckBOx, F.CheckBox);
+        }
+    }
+}
+
+// An icon define in a block holds only for the builds that reach it, and one
+// the script undefines only up to there: every define of that symbol stays
+// where it stands, and the include is told to define none.
+TEST(RewriteMainPass, IconDefinesThatHoldOnlyWhereTheyStandStay)
+{
+    const std::wstring I = L"!define MUI_ICON \"i.ico\"", U = L"!define MUI_UNICON \"u.ico\"";
+    using TLines = std::vector<std::wstring>;
+    const struct {
+        TLines Script, Body;                // the body before the appended functions
+        bool IconStays, UnIconStays;
+        std::wstring Icon, UnIcon;          // what moves to the include
+    } Cases[] = {
+        {{L"!ifdef PORTABLE", I, L"!else", L"  " + I, L"!endif", U},
+         {L"!ifdef PORTABLE", I, L"!else", L"  " + I, L"!endif"}, true, false, L"", L"u.ico"},
+        {{I, L"!ifndef MUI_UNICON", U, L"!endif"}, {L"!ifndef MUI_UNICON", U, L"!endif"}, false, true, L"i.ico", L""},
+        {{L"!macro Icons", I, U, L"!macroend", L"!insertmacro Icons"},
+         {L"!macro Icons", I, U, L"!macroend", L"!insertmacro Icons"}, true, true, L"", L""},
+        {{I, L"!undef MUI_ICON", I, U}, {I, L"!undef MUI_ICON", I}, true, false, L"", L"u.ico"},
+        // Commented out, in a line or a block comment, a define is none.
+        {{I, L"!ifdef X", L"  ; " + U, L"!endif", L"/*", U, L"*/", U},
+         {L"!ifdef X", L"  ; " + U, L"!endif", L"/*", U, L"*/"}, false, false, L"i.ico", L"u.ico"},
+        // A longer symbol is another one.
+        {{L"!ifdef X", L"  !define MUI_ICON_FOLDER \"x\"", L"!endif", L"!undef MUI_ICON_FOLDER", I},
+         {L"!ifdef X", L"  !define MUI_ICON_FOLDER \"x\"", L"!endif", L"!undef MUI_ICON_FOLDER"}, false, false,
+         L"i.ico", L""},
+    };
+    for (const auto& C : Cases) {
+        auto R = Convert(C.Script);
+        SCOPED_TRACE(platform::WideToUtf8(R.Lines.Text()));
+        EXPECT_EQ(BodyOf(R.Lines), C.Body + EndFunctions);
+        EXPECT_EQ(R.Analyzer.MuiIconInScript, C.IconStays);
+        EXPECT_EQ(R.Analyzer.MuiUnIconInScript, C.UnIconStays);
+        EXPECT_EQ(R.Analyzer.MuiIcon, C.Icon);
+        EXPECT_EQ(R.Analyzer.MuiUnIcon, C.UnIcon);
+    }
 }
 
 TEST(RewriteMainPass, RemovedAndBlankedLines)
@@ -274,6 +364,23 @@ TEST(RewritePages, StartMenuPageWithItsOwnShowFunction)
                         L"!insertmacro MUI_STARTMENU_LM_WRITE_END",
                         L"!insertmacro MUI_STARTMENU_GETFOLDER_LM Application $M"} +
                     EndFunctions));
+}
+
+// The lines put before a dialog's show move it down: the start-menu names in
+// it are renamed all the same.
+TEST(RewritePages, StartMenuNamesBesideADialogsShow)
+{
+    auto C = Convert({L"!define MUI_STARTMENUPAGE_DEFAULTFOLDER \"Basic\"",
+                      L"!insertmacro MUI_PAGE_STARTMENU Application $M", L"Function Ask",
+                      L"  ${IfThen} $M == \"${MUI_STARTMENUPAGE_DEFAULTFOLDER}\" ${|} nsDialogs::Show ${|}",
+                      L"FunctionEnd"});
+    const int F = IndexOf(C.Lines, L"Function Ask");
+    ASSERT_GE(F, 0);
+    EXPECT_EQ(Slice(C.Lines, F + 1, 3),
+              (std::vector<std::wstring>{
+                  L"  # Put this macro before EACH calling nsDialogs::Show to draw background properly",
+                  L"  ${LumoraRedrawnsDialogsPage}",
+                  L"  ${IfThen} $M == \"${MUI_STARTMENUPAGE_LM_DEFAULTFOLDER}\" ${|} nsDialogs::Show ${|}"}));
 }
 
 TEST(RewriteDescriptions, SkinMacrosAroundTheDescriptionLines)

@@ -460,6 +460,64 @@ std::vector<TCompileCase> CompileCases()
                              {}, {L"Function \"DirShow\"", L"FunctionEnd"}),
                  L"", [](const TOutcome& O) { ExpectRedrawAfter(O, L"Function \"DirShow\""); }});
 
+    // Each kind of line the main pass deletes, followed directly by each kind
+    // of line that one of its tests handles: the follower is handled as it is
+    // anywhere else, whichever test deleted the line before it. A deleted
+    // line that goes on in the next one ("\\" and a line break) goes whole.
+    const std::wstring Icons = L"${NSISDIR}\\Contrib\\Graphics\\Icons\\";
+    const std::vector<std::wstring> Deleted = {
+        L"!include \"MUI.nsh\" ; MUI 1.67 compatible", L"!echo \"MUI end\"", L"!include \"MUI.nsh\"",
+        L"!include \"MUI2.nsh\"", L"!include MUI2.nsh", L"!define MUI_ICON \"" + Icons + L"orange-install.ico\"",
+        L"!define MUI_UNICON \"" + Icons + L"orange-uninstall.ico\"", L"XPStyle on",
+        L"!define MUI_ICON \\\n  \"" + Icons + L"orange-install.ico\""};
+    // The parts of a line, and the line as makensis reads it.
+    const auto Parts = [](const std::wstring& L) {
+        std::vector<std::wstring> R;
+        for (size_t From = 0;;) {
+            const size_t Break = L.find(L'\n', From);
+            R.push_back(L.substr(From, Break - From));
+            if (Break == std::wstring::npos) return R;
+            From = Break + 1;
+        }
+    };
+    const auto Whole = [Parts](const std::wstring& L) {
+        std::wstring R;
+        for (const auto& P : Parts(L))
+            R = R.empty() ? P : R.substr(0, R.size() - 1) + P.substr(P.find_first_not_of(L' '));
+        return R;
+    };
+    struct TFollower {
+        std::wstring Line;
+        int Stays; // how many lines of its text the converted script has
+    };
+    const std::vector<TFollower> Followers = {
+        {L"; MUI 1.67 compatible ------", 0}, {L"; MUI end ------", 0}, {L"!include \"MUI.nsh\"", 0},
+        {L"!include \"MUI2.nsh\"", 1 /* the header's */}, {L"!include MUI2.nsh", 0}, {L"; Zell VER Avev", 0},
+        {L"; NSIS Modern User Interface", 0}, {L";Written by Pelkwin", 0}, {L";--------------------------------", 0},
+        {L";Include Modern UI", 0}, {L"!define MUI_ICON \"" + Icons + L"nsis1-install.ico\"", 0},
+        {L"!define MUI_UNICON \"" + Icons + L"nsis1-uninstall.ico\"", 0},
+        {L"XPStyle on", 1 /* the Change-UI block's */}, {L"!define MUI_LICENSEPAGE_CHECKBOX", 0},
+        {L"!insertmacro MUI_PAGE_WELCOME", 1}, {L"Caption \"Basic\"", 1}};
+    for (const auto& D : Deleted) {
+        for (const auto& F : Followers) {
+            const auto Defines = [](const std::wstring& L) { return L.substr(0, L.find(L'"')); };
+            if (D.rfind(L"!define", 0) == 0 && Defines(Whole(D)) == Defines(F.Line)) continue; // the original fails
+            auto Top = Parts(D);
+            Top.push_back(F.Line);
+            C.push_back({"DeletedLineAndTheLineAfterIt", "Basic.nsi", TTextEncoding::Ansi, BasicScript(Top),
+                         L"", [D = Whole(D), F](const TOutcome& O) {
+                             SCOPED_TRACE(platform::WideToUtf8(D + L" / " + F.Line));
+                             EXPECT_EQ(std::count(O.Lines.begin(), O.Lines.end(), F.Line), F.Stays);
+                             for (const std::wstring& L : {D, F.Line})
+                                 if (L.find(L"ICON") != std::wstring::npos)
+                                     EXPECT_NE(O.Include.find(L + L"\r\n"), std::wstring::npos) << "moved";
+                             if (F.Line == L"!define MUI_LICENSEPAGE_CHECKBOX")
+                                 EXPECT_NE(O.Include.find(L"\r\n!define MUI_LICENSEPAGE_CHECKBOX true\r\n"),
+                                           std::wstring::npos);
+                         }});
+        }
+    }
+
     // Conditional blocks and block comments: what the skin needs goes where
     // every build compiles it. Each case is compiled with and without the
     // symbol its condition tests.
@@ -804,3 +862,141 @@ TEST(ConvertAndCompileBuildCommand, WithoutFileDirTheIncludeIsReadByItsPlainName
         }
     }
 }
+
+// Icon defines in the branches of a condition or in a macro body: each build
+// of the converted script gets the icons that its own branch gave the
+// original. The installer is written uncompressed, so both icons lie in it as
+// their images; which of the candidates an installer holds is compared.
+namespace {
+
+const char* const IconNames[] = {"orange-install", "orange-uninstall", "nsis1-install",
+                                 "nsis1-uninstall", "modern-install", "modern-uninstall"};
+
+// The images of an .ico file, as a PE resource holds them.
+std::vector<std::string> IconImages(const std::string& Name)
+{
+    const std::string Ico =
+        ReadBytes(Wide(fs::path(LUMORA_NSISDIR) / "Contrib/Graphics/Icons" / (Name + ".ico")));
+    auto U16 = [&](size_t P) { return static_cast<size_t>(static_cast<unsigned char>(Ico[P]) |
+                                                          static_cast<unsigned char>(Ico[P + 1]) << 8); };
+    auto U32 = [&](size_t P) { return U16(P) | U16(P + 2) << 16; };
+    std::vector<std::string> R;
+    if (Ico.size() < 6) return R;
+    for (size_t I = 0, N = U16(4); I < N && 6 + 16 * I + 16 <= Ico.size(); ++I) {
+        const size_t Size = U32(6 + 16 * I + 8), Offset = U32(6 + 16 * I + 12);
+        if (Offset + Size <= Ico.size()) R.push_back(Ico.substr(Offset, Size));
+    }
+    return R;
+}
+
+// The candidates whose every image the installer holds.
+std::vector<std::string> IconsIn(const fs::path& Exe)
+{
+    const std::string Bytes = ReadBytes(Wide(Exe));
+    std::vector<std::string> R;
+    for (const char* Name : IconNames) {
+        const auto Images = IconImages(Name);
+        if (!Images.empty() && std::all_of(Images.begin(), Images.end(), [&](const std::string& I) {
+                return Bytes.find(I) != std::string::npos;
+            }))
+            R.push_back(Name);
+    }
+    std::sort(R.begin(), R.end());
+    return R;
+}
+
+std::wstring IconDefine(const wchar_t* Symbol, const wchar_t* Name)
+{
+    return std::wstring(L"!define ") + Symbol + L" \"${NSISDIR}\\Contrib\\Graphics\\Icons\\" + Name + L".ico\"";
+}
+
+struct TIconCase {
+    const char* Name;
+    std::vector<std::wstring> Top;
+    std::vector<std::string> Default, Portable; // the icons of each build, installer's first
+    bool IncludeIcon, IncludeUnIcon;            // the include defines MUI_ICON, MUI_UNICON
+};
+
+std::vector<TIconCase> IconCases()
+{
+    const std::vector<std::string> Orange = {"orange-install", "orange-uninstall"};
+    const std::vector<std::string> Nsis1 = {"nsis1-install", "nsis1-uninstall"};
+    return {
+        {"BothBranches",
+         {L"!ifndef PORTABLE", IconDefine(L"MUI_ICON", L"orange-install"),
+          IconDefine(L"MUI_UNICON", L"orange-uninstall"), L"!else", IconDefine(L"MUI_UNICON", L"nsis1-uninstall"),
+          IconDefine(L"MUI_ICON", L"nsis1-install"), L"!endif"},
+         Orange, Nsis1, false, false},
+        {"TopLevelWithAGuardedDefault",
+         {IconDefine(L"MUI_ICON", L"orange-install"), L"!ifndef MUI_ICON",
+          L"  " + IconDefine(L"MUI_ICON", L"modern-install"), L"!endif", L"!ifdef PORTABLE",
+          L"  " + IconDefine(L"MUI_UNICON", L"nsis1-uninstall"), L"!endif"},
+         {"orange-install", "modern-uninstall"}, {"orange-install", "nsis1-uninstall"}, false, false},
+        {"TopLevelUndefinedInABranch",
+         {IconDefine(L"MUI_ICON", L"orange-install"), IconDefine(L"MUI_UNICON", L"orange-uninstall"),
+          L"!ifdef PORTABLE", L"  !undef MUI_ICON", L"  " + IconDefine(L"MUI_ICON", L"nsis1-install"), L"!endif"},
+         Orange, {"orange-uninstall", "nsis1-install"}, false, true},
+        {"InAMacroBody",
+         {L"!macro Icons KIND", L"  !define MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\${KIND}-install.ico\"",
+          L"  !define MUI_UNICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\${KIND}-uninstall.ico\"", L"!macroend",
+          L"!ifdef PORTABLE", L"  !insertmacro Icons nsis1", L"!else", L"  !insertmacro Icons orange", L"!endif"},
+         Orange, Nsis1, false, false},
+        {"RedefinedAtTheTopLevel",
+         {IconDefine(L"MUI_ICON", L"nsis1-install"), L"!undef MUI_ICON", IconDefine(L"MUI_ICON", L"orange-install"),
+          IconDefine(L"MUI_UNICON", L"orange-uninstall")},
+         Orange, Orange, false, true},
+        {"TopLevelOnly", {IconDefine(L"MUI_UNICON", L"orange-uninstall"), IconDefine(L"MUI_ICON", L"orange-install")},
+         Orange, Orange, true, true},
+    };
+}
+
+class ConvertIcons : public testing::TestWithParam<TIconCase> {};
+
+std::string IconCaseName(const testing::TestParamInfo<TIconCase>& Info) { return Info.param.Name; }
+
+void PrintTo(const TIconCase& C, std::ostream* Os) { *Os << C.Name; }
+
+std::vector<std::string> Sorted(std::vector<std::string> V)
+{
+    std::sort(V.begin(), V.end());
+    return V;
+}
+
+} // namespace
+
+TEST_P(ConvertIcons, EachBuildKeepsTheIconsOfItsBranch)
+{
+    const TIconCase& C = GetParam();
+    TTempDir Dir;
+    fs::copy_file(fs::path(LUMORA_SOURCE_DIR) / "tests/converter/fixtures/license.txt", Dir.Path() / "license.txt");
+    std::vector<std::wstring> Top = {L"SetCompress off"};
+    Top.insert(Top.end(), C.Top.begin(), C.Top.end());
+    const fs::path Script = Dir.Path() / "Basic.nsi";
+    ASSERT_TRUE(platform::WriteFileBytes(Wide(Script), EncodeText(JoinLines(BasicScript(Top)), TTextEncoding::Ansi)));
+    const std::vector<std::string> Builds = {"", "PORTABLE"};
+    std::vector<std::vector<std::string>> Before;
+    for (const auto& D : Builds) {
+        const TBuild B = Compile(Dir.Path(), "Basic.nsi", D);
+        ASSERT_EQ(B.Rc, 0) << B.Log;
+        Before.push_back(IconsIn(Dir.Path() / "Basic.exe"));
+    }
+    ASSERT_EQ(Before[0], Sorted(C.Default)) << "the original's default build";
+    ASSERT_EQ(Before[1], Sorted(C.Portable)) << "the original's portable build";
+
+    ConvertInPlace(Script);
+    TTextEncoding Enc;
+    const std::wstring Include = DecodeText(ReadBytes(Wide(Dir.Path() / "Basic.graphics.nsh")), Enc);
+    EXPECT_EQ(Include.find(L"\r\n!define MUI_ICON ") != std::wstring::npos, C.IncludeIcon)
+        << platform::WideToUtf8(Include);
+    EXPECT_EQ(Include.find(L"\r\n!define MUI_UNICON ") != std::wstring::npos, C.IncludeUnIcon);
+    for (size_t B = 0; B < Builds.size(); ++B) {
+        SCOPED_TRACE(Builds[B].empty() ? std::string("build without defines") : "build with " + Builds[B]);
+        const TBuild After = Compile(Dir.Path(), "Basic.nsi", Builds[B]);
+        ASSERT_EQ(After.Rc, 0) << After.Log << "\n---\n"
+                               << platform::WideToUtf8(DecodeText(ReadBytes(Wide(Script)), Enc));
+        EXPECT_EQ(IconsIn(Dir.Path() / "Basic.exe"), Before[B]);
+        EXPECT_EQ(After.UiChanges, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Icons, ConvertIcons, testing::ValuesIn(IconCases()), IconCaseName);

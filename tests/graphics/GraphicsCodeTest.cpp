@@ -232,6 +232,21 @@ TEST(GraphicsCode, PathsAreMadeRelativeOnlyWhereTheyShouldBe)
               (std::vector<std::wstring>{L"; Installer icon", L"!define MUI_ICON \"D:\\Icons\\app.ico\"",
                                          L"; Uninstaller icon",
                                          L"!define MUI_UNICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-uninstall.ico\""}));
+    // A symbol the converted script defines itself gets no define here, neither
+    // from the converter nor from the field.
+    for (const bool Un : {false, true}) {
+        TGraphicsSettings K = S;
+        (Un ? K.MuiUnIconInScript : K.MuiIconInScript) = true;
+        const std::wstring Found = L"!define MUI_ICON \"D:\\Icons\\app.ico\"";
+        const std::wstring UnFound =
+            L"!define MUI_UNICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\modern-uninstall.ico\"";
+        EXPECT_EQ(Block(GraphicsCodeLines(K), L"; Installer icon", 4),
+                  (std::vector<std::wstring>{
+                      L"; Installer icon",
+                      Un ? Found : L"; MUI_ICON is defined in the script, where each of its builds sets its own",
+                      L"; Uninstaller icon",
+                      Un ? L"; MUI_UNICON is defined in the script, where each of its builds sets its own" : UnFound}));
+    }
     EXPECT_EQ(Block(L, L"; Installer background picture", 3),
               (std::vector<std::wstring>{L"; Installer background picture",
                                          L"!define LUMORA_BACKGROUND_BITMAP \"bg.jpg\" ; 690x496 px",

@@ -394,13 +394,15 @@ namespace {
 
 // What WinInet may still touch once the check has given up on a call: the
 // completion, the count of bytes available and the block being read into. It
-// lives in the process heap, which outlasts this module, and stays there when
-// a call is still pending at the end.
+// lives in the process heap, which outlasts this module, and holds a reference
+// for each open handle: the last closing notice or the transfer, whichever
+// comes last, frees it.
 struct TAsyncState {
     HANDLE Done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE Closing = CreateEventW(nullptr, FALSE, FALSE, nullptr); // a handle has gone
     std::atomic<DWORD_PTR> Result{0};
     std::atomic<DWORD> Error{0};
-    std::atomic<int> InCallback{0};
+    std::atomic<int> Refs{1}; // the transfer and each handle not yet closed
     DWORD Available = 0;
     DWORD Read = 0;
     char Block[1024];
@@ -410,11 +412,13 @@ struct TAsyncState {
         void* P = HeapAlloc(GetProcessHeap(), 0, sizeof(TAsyncState));
         return P ? new (P) TAsyncState : nullptr;
     }
-    static void Free(TAsyncState* S)
+    void Release()
     {
-        if (S->Done) CloseHandle(S->Done);
-        S->~TAsyncState();
-        HeapFree(GetProcessHeap(), 0, S);
+        if (--Refs) return;
+        for (HANDLE E : {Done, Closing})
+            if (E) CloseHandle(E);
+        this->~TAsyncState();
+        HeapFree(GetProcessHeap(), 0, this);
     }
 };
 
@@ -422,14 +426,24 @@ void CALLBACK StatusCallback(HINTERNET, DWORD_PTR Context, DWORD Status, LPVOID 
 {
     auto* S = reinterpret_cast<TAsyncState*>(Context);
     if (!S) return;
-    ++S->InCallback;
     if (Status == INTERNET_STATUS_REQUEST_COMPLETE && Info && Length >= sizeof(INTERNET_ASYNC_RESULT)) {
         const auto* R = static_cast<const INTERNET_ASYNC_RESULT*>(Info);
         S->Result = R->dwResult;
         S->Error = R->dwError;
         SetEvent(S->Done);
+    } else if (Status == INTERNET_STATUS_HANDLE_CLOSING) {
+        // The handle's last notice: nothing of it touches the state after this.
+        SetEvent(S->Closing);
+        S->Release();
     }
-    --S->InCallback;
+}
+
+// Keeps a module in the process for good: the one named, or the one holding Address.
+void PinModule(const wchar_t* Name, const void* Address = nullptr)
+{
+    HMODULE M = nullptr;
+    const DWORD From = Address ? GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS : 0;
+    GetModuleHandleExW(From | GET_MODULE_HANDLE_EX_FLAG_PIN, Address ? static_cast<LPCWSTR>(Address) : Name, &M);
 }
 
 // The WinInet handles of one download and its clock. WinInet runs in its
@@ -442,15 +456,24 @@ public:
     explicit TTransfer(DWORD Bound) : FDeadline(GetTickCount64() + Bound), FBound(Bound), FState(TAsyncState::New()) {}
     ~TTransfer()
     {
-        // No callback may come after this, so none can run into freed state or unloaded code.
-        for (HINTERNET H : {FRequest, FConnect, FNet})
-            if (H) InternetSetStatusCallbackW(H, nullptr);
+        if (!FState) return;
+        // Closed with the callback still set: WinInet may change it only while
+        // nothing is pending, and a pending call still completes through it.
         for (HINTERNET H : {FRequest, FConnect, FNet})
             if (H) InternetCloseHandle(H);
-        if (!FState) return;
-        for (int I = 0; FState->InCallback > 0 && I < 1000; ++I) Sleep(1); // one already under way
-        // A call given up on may still complete into the state: it stays then.
-        if (!FPending) TAsyncState::Free(FState);
+        const ULONGLONG End = GetTickCount64() + TApplicationUpdater::ClosingWait;
+        while (FState->Refs > 1) {
+            const ULONGLONG Now = GetTickCount64();
+            if (Now >= End) break;
+            // A notice may wake this before its reference is given back: look again soon.
+            WaitForSingleObject(FState->Closing, static_cast<DWORD>(std::min<ULONGLONG>(End - Now, 10)));
+        }
+        const bool Closed = FState->Refs == 1;
+        // WinInet's own threads may still run its code for a call given up on,
+        // and ours for a handle whose end has not been announced.
+        if (FPending || !Closed) PinModule(L"wininet.dll");
+        if (!Closed) PinModule(nullptr, reinterpret_cast<const void*>(&StatusCallback));
+        FState->Release();
     }
     TTransfer(const TTransfer&) = delete;
     TTransfer& operator=(const TTransfer&) = delete;
@@ -461,7 +484,7 @@ public:
     // The Internet handle; false when there is none (the last error says why).
     bool OpenInternet(const std::wstring& Agent)
     {
-        if (!FState || !FState->Done) {
+        if (!FState || !FState->Done || !FState->Closing) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return false;
         }
@@ -493,15 +516,16 @@ public:
         // Callbacks come only for handles with a context.
         const auto Context = reinterpret_cast<DWORD_PTR>(FState);
         LimitWaits(FNet);
-        FConnect = InternetConnectW(FNet, Host.c_str(), C.nPort, User.empty() ? nullptr : User.c_str(),
-                                    Password.empty() ? nullptr : Password.c_str(), INTERNET_SERVICE_HTTP, 0, Context);
+        FConnect = Hold(InternetConnectW(FNet, Host.c_str(), C.nPort, User.empty() ? nullptr : User.c_str(),
+                                         Password.empty() ? nullptr : Password.c_str(), INTERNET_SERVICE_HTTP, 0,
+                                         Context));
         if (!FConnect) RaiseLastOSError();
         LimitWaits(FConnect);
         const DWORD Flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_RELOAD |
                             (C.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
         // HTTP/1.0: no server may answer it in chunks, whose cut WinInet does not tell from their end.
-        FRequest = HttpOpenRequestW(FConnect, L"GET", EscapeQueryDotSegments(Object).c_str(), L"HTTP/1.0", nullptr,
-                                    nullptr, Flags, Context);
+        FRequest = Hold(HttpOpenRequestW(FConnect, L"GET", EscapeQueryDotSegments(Object).c_str(), L"HTTP/1.0",
+                                         nullptr, nullptr, Flags, Context));
         if (!FRequest) RaiseLastOSError();
         LimitWaits(FRequest);
         return Call([&] { return HttpSendRequestW(FRequest, nullptr, 0, nullptr, 0); }, true);
@@ -571,12 +595,19 @@ private:
             InternetSetOptionW(H, Option, &Ms, sizeof Ms);
     }
 
+    // Closed with the callback set: its closing notice gives the state's reference back.
     static void Drop(HINTERNET& H)
     {
         if (!H) return;
-        InternetSetStatusCallbackW(H, nullptr);
         InternetCloseHandle(H);
         H = nullptr;
+    }
+
+    // A handle with the state as its context holds a reference until its closing notice.
+    HINTERNET Hold(HINTERNET H)
+    {
+        if (H) ++FState->Refs;
+        return H;
     }
 
     const ULONGLONG FDeadline;

@@ -45,8 +45,10 @@ public:
     // How long a worker waits for the user-interface thread to take its report.
     static constexpr DWORD DefaultReportWait = 30000;
     // The whole download, from opening the address to its last byte, ends within this:
-    // a slow or silent server cannot keep the check, its thread or the library alive.
+    // a slow or silent server cannot keep the check or its thread alive.
     static constexpr DWORD DownloadTimeBound = 30000;
+    // How long the download's end waits past the bound for WinInet to let go of its handles.
+    static constexpr DWORD ClosingWait = 2000;
     // Redirects followed by the download itself, each to an absolute http or https address.
     static constexpr int MaxRedirects = 5;
 

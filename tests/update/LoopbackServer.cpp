@@ -101,6 +101,18 @@ void TLoopbackServer::Raw(const std::string& Path, const std::string& Bytes)
     FAnswers[Path] = TAnswer{kRaw, Bytes};
 }
 
+void TLoopbackServer::FloodHeaders(const std::string& Path, bool OneLine)
+{
+    std::lock_guard<std::mutex> G(FLock);
+    FAnswers[Path] = TAnswer{kFloodHeaders, "", 0, OneLine ? 1 : 0}; // Lines 1: one line
+}
+
+void TLoopbackServer::Burst(const std::string& Path, size_t First, size_t Announced, DWORD EveryMs)
+{
+    std::lock_guard<std::mutex> G(FLock);
+    FAnswers[Path] = TAnswer{kBurst, "", EveryMs, 0, Announced, First};
+}
+
 void TLoopbackServer::Hold()
 {
     std::lock_guard<std::mutex> G(FLock);
@@ -160,6 +172,19 @@ bool TLoopbackServer::Send(SOCKET S, const std::string& Bytes)
         Sent += N;
     }
     return true;
+}
+
+void TLoopbackServer::Flood(SOCKET S, const std::string& Unit)
+{
+    while (!FStop) {
+        // Sent only where there is room, so that a client that stops taking cannot hold the server.
+        fd_set W;
+        FD_ZERO(&W);
+        FD_SET(S, &W);
+        timeval T{0, 50 * 1000};
+        const int Ready = select(0, nullptr, &W, nullptr, &T);
+        if (Ready < 0 || (Ready > 0 && !Send(S, Unit))) return;
+    }
 }
 
 bool TLoopbackServer::Linger(SOCKET S, DWORD Ms)
@@ -240,6 +265,20 @@ void TLoopbackServer::Answer(SOCKET S)
         if (Bytes && I == Bytes) Send(S, Tail + A.Text);
         break;
     }
+    case kFloodHeaders:
+        if (!Send(S, "HTTP/1.0 200 OK\r\n")) break;
+        if (A.Lines) {
+            if (Send(S, "X-Flood: ")) Flood(S, std::string(200, 'y'));
+        } else {
+            Flood(S, "X-Flood: " + std::string(189, 'y') + "\r\n");
+        }
+        break;
+    case kBurst:
+        if (!Send(S, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(A.Announced) +
+                         "\r\nConnection: close\r\n\r\n" + std::string(A.First, 'x')))
+            break;
+        for (size_t I = A.First; I < A.Announced && !FStop && Send(S, "x"); ++I) Sleep(A.EveryMs);
+        break;
     case kSilent:
         if (Send(S, Head))
             while (Linger(S, 1000)) {

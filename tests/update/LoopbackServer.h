@@ -33,6 +33,11 @@ public:
     // Sends Bytes as they stand, status line and headers too, then closes: for
     // answers that no well-behaved server gives.
     void Raw(const std::string& Path, const std::string& Bytes);
+    // The status line, then header lines of 200 characters without end, or one
+    // endless header line, each sent as fast as the client takes it.
+    void FloodHeaders(const std::string& Path, bool OneLine = false);
+    // Announces Announced bytes, sends First of them at once, then a byte every EveryMs.
+    void Burst(const std::string& Path, size_t First, size_t Announced, DWORD EveryMs);
     void Hold();    // answers wait (at most a few seconds) until Release
     void Release();
     std::wstring Url(const std::string& Path) const; // http://127.0.0.1:PORT/Path
@@ -41,19 +46,21 @@ public:
     bool WaitForRequests(size_t Count, DWORD TimeoutMs);
 
 private:
-    enum TKind { kBody, kRedirect, kTrickle, kSilent, kTrickleHeaders, kCut, kRaw };
+    enum TKind { kBody, kRedirect, kTrickle, kSilent, kTrickleHeaders, kCut, kRaw, kFloodHeaders, kBurst };
     struct TAnswer {
         TKind Kind = kBody;
         std::string Text; // the body, or the redirect's Location
         DWORD EveryMs = 1000;
         int Lines = 0;
         size_t Announced = 0;
+        size_t First = 0;
     };
 
     void Run();
     void Answer(SOCKET S);
     bool Send(SOCKET S, const std::string& Bytes);
     bool Linger(SOCKET S, DWORD Ms); // false once the client has gone or the server stops
+    void Flood(SOCKET S, const std::string& Unit); // Unit again and again while the client takes it
 
     SOCKET FListen = INVALID_SOCKET;
     unsigned short FPort = 0;

@@ -330,6 +330,8 @@ void TApplicationUpdater::CheckForUpdate()
             DeleteFileW(FileName.c_str());
             return;
         }
+        // Past the bound the file holds only the feed's beginning: reported, not kept.
+        if (Bytes.size() > MaxFeedBytes) DeleteFileW(FileName.c_str());
         Bytes = std::string();
         const TDownloadInfo& P = Records.Product;
         const TDownloadInfo& I = Records.Inno;

@@ -563,15 +563,15 @@ TEST_F(UpdateCheck, TableOfFeeds)
         std::string Body;
         std::vector<std::wstring> Boxes; // their texts; of a cut text, how it begins
         bool Cut;
-        size_t Stored; // bytes of the feed kept on disk
+        bool Kept; // the whole feed stays on disk; a cut one does not
     } Cases[] = {
         {"over the bound", Feed(Oversized, Nsis("3.9.0.0")),
          {L"Error while looking for the newest version!", L"Error while looking for the NSIS details!"}, false,
-         MaxFeedBytes + 1},
+         false},
         {"placeholders that bring in placeholders", Feed(Heavy, HeavyNsis), {L"%NAME%%NAME%", L"%DETAIL%%DETAIL%"}, true,
-         0},
+         true},
         {"white space around the version", Feed(Product("\n    20.22.1.1\n  "), Nsis("\r\n\t3.8.0.0 ")),
-         {ProductQuestion}, false, 0},
+         {ProductQuestion}, false, true},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -590,8 +590,16 @@ TEST_F(UpdateCheck, TableOfFeeds)
             EXPECT_EQ(Boxes[I].Text.rfind(C.Boxes[I], 0), 0u) << "no placeholder is filled inside a value";
         }
         EXPECT_TRUE(R.Opens().empty());
-        const std::string Stored = ReadUtf8(Temp + L"\\version.xml");
-        EXPECT_EQ(Stored.size(), C.Stored ? C.Stored : C.Body.size()) << "the download stops past the bound";
+        const std::wstring Stored = Temp + L"\\version.xml";
+        if (C.Kept)
+            EXPECT_EQ(ReadUtf8(Stored).size(), C.Body.size());
+        else
+            EXPECT_EQ(GetFileAttributesW(Stored.c_str()), INVALID_FILE_ATTRIBUTES) << "the feed's beginning is not kept";
+        if (C.Body.size() > MaxFeedBytes) {
+            std::wstring FileName;
+            ASSERT_TRUE(TApplicationUpdater::DownloadFile(Server.Url("version.xml"), FileName));
+            EXPECT_EQ(ReadUtf8(FileName).size(), MaxFeedBytes + 1) << "the download stops past the bound";
+        }
     }
 }
 

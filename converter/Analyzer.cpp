@@ -650,19 +650,29 @@ private:
     // An icon define moves to the graphics include only where moving keeps
     // its meaning in every build: a define in a block (a condition, a macro
     // body) holds for the builds that reach it, one that the script undefines
-    // again holds only up to there, and a value that refers
-    // to a define of the script or of the command line would be taken at the
-    // top of the include, before the script sets it (or as the conversion
-    // read it). Then every define of that symbol stays where it is.
+    // again holds only up to there, one with an option (/ifndef, /redef,
+    // /math, ...) depends on what is defined where it stands, and a value
+    // that refers to a define of the script or of the command line would be
+    // taken at the top of the include, before the script sets it (or as the
+    // conversion read it). Then every define of that symbol stays where it is.
     bool IconStays(const TKey& Symbol) const
     {
         for (int I = 0; I < Count(); ++I) {
             if (Comment(I) || IsContinuation(I)) continue;
             if (Undefines(I, Symbol)) return true;
             if (DefinesExactly(I, Symbol) == std::wstring_view::npos) continue;
-            if (Depth(I) > 0 || RefersToBuildDefines(WholeLine(I))) return true;
+            if (Depth(I) > 0 || HasOption(I) || RefersToBuildDefines(WholeLine(I))) return true;
         }
         return false;
+    }
+    // "!define /ifndef", "/redef", "/math", ...: the word after !define.
+    bool HasOption(int I) const
+    {
+        size_t Pos = 0;
+        auto U = Upper(I);
+        WordAt(U, Pos);
+        auto W = WordAt(U, Pos);
+        return !W.empty() && W.front() == L'/';
     }
     bool Undefines(int I, const TKey& Symbol) const
     {

@@ -2,6 +2,7 @@
 #include "scriptgen/SkinLib.h"
 #include "TestFiles.h"
 #include "core/UGlobals.h"
+#include "core/Utils.h"
 
 namespace {
 const std::vector<std::wstring> EndFunctions = {
@@ -204,6 +205,18 @@ TEST(RewriteMainPass, IconDefinesThatHoldOnlyWhereTheyStandStay)
          {L"!ifdef X", L"  !undef NSISDIR", L"  !define NSISDIR \"n\"", L"!endif",
           L"!define MUI_ICON \"${NSISDIR}\\i.ico\""}, true, false, L"", L""},
     };
+    // A define with an option depends on what is defined where it stands;
+    // one such define keeps the others of its symbol too.
+    for (const std::wstring Option : {L"/ifndef MUI_ICON \"i.ico\"", L"/redef MUI_ICON \"i.ico\"",
+                                      L"/date MUI_ICON \"%Y.ico\"", L"/utcdate MUI_ICON \"%Y.ico\"",
+                                      L"/math MUI_ICON 1 + 2", L"/file MUI_ICON \"icon.txt\"",
+                                      L"/IfNDef MUI_ICON \"i.ico\""}) {
+        const std::wstring Line = L"!define " + Option;
+        Cases.push_back({{Line, U}, {Line}, true, false, L"", L"u.ico"});
+        Cases.push_back({{U, I, Line}, {I, Line}, true, false, L"", L"u.ico"});
+        const std::wstring UnLine = ReplaceAll(Line, L"MUI_ICON", L"MUI_UNICON");
+        Cases.push_back({{I, UnLine}, {UnLine}, false, true, L"i.ico", L""});
+    }
     for (const auto& C : Cases) {
         auto R = Convert(C.Script);
         SCOPED_TRACE(platform::WideToUtf8(R.Lines.Text()));

@@ -919,6 +919,8 @@ struct TIconCase {
     std::string Build = "PORTABLE";             // what the second build defines on the command line
 };
 
+const char* const CommandLineIcon = "MUI_ICON=" LUMORA_NSISDIR "/Contrib/Graphics/Icons/nsis1-install.ico";
+
 std::vector<TIconCase> IconCases()
 {
     const std::vector<std::string> Orange = {"orange-install", "orange-uninstall"};
@@ -960,6 +962,16 @@ std::vector<TIconCase> IconCases()
           L"!define MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\${KIND}-install.ico\"",
           IconDefine(L"MUI_UNICON", L"orange-uninstall")},
          Orange, {"nsis1-install", "orange-uninstall"}, false, true},
+        // An option makes the define depend on what stands before it: the
+        // command line's icon wins over /ifndef and loses to /redef.
+        {"IfndefGivesWayToTheCommandLine",
+         {L"!define /ifndef MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\orange-install.ico\"",
+          IconDefine(L"MUI_UNICON", L"orange-uninstall")},
+         Orange, {"nsis1-install", "orange-uninstall"}, false, true, CommandLineIcon},
+        {"RedefWinsOverTheCommandLine",
+         {L"!define /redef MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\orange-install.ico\"",
+          IconDefine(L"MUI_UNICON", L"orange-uninstall")},
+         Orange, Orange, false, true, CommandLineIcon},
     };
 }
 

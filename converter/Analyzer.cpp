@@ -429,12 +429,17 @@ private:
     std::wstring SymbolValue(int I, std::wstring_view Symbol) const
     {
         if (!GoesOn(I)) return An.GetSymbolFromLine(Lines, std::wstring(Text(I)), std::wstring(Symbol));
+        return An.GetSymbolFromLine(Lines, WholeLine(I), std::wstring(Symbol));
+    }
+    // The line with the parts it goes on in, as makensis joins them.
+    std::wstring WholeLine(int I) const
+    {
         std::wstring Line = Lines.Full(I);
         for (int J = I; GoesOn(J) && J + 1 < Count(); ++J) {
             Line.pop_back();
             Line += Lines.Full(J + 1);
         }
-        return An.GetSymbolFromLine(Lines, Line, std::wstring(Symbol));
+        return Line;
     }
     bool InsertMacro(int I, const TKey& Macro) const
     {
@@ -643,20 +648,52 @@ private:
     void MainPass();
 
     // An icon define moves to the graphics include only where moving keeps
-    // its meaning: a define in a block (a condition, a macro body) holds for
-    // the builds that reach it, and one that the script undefines again holds
-    // only up to there. Then every define of that symbol stays where it is.
+    // its meaning in every build: a define in a block (a condition, a macro
+    // body) holds for the builds that reach it, one that the script undefines
+    // again holds only up to there, one with an option (/ifndef, /redef,
+    // /math, ...) depends on what is defined where it stands, and a value
+    // that refers to a define of the script or of the command line would be
+    // taken at the top of the include, before the script sets it (or as the
+    // conversion read it). Then every define of that symbol stays where it is.
     bool IconStays(const TKey& Symbol) const
     {
         for (int I = 0; I < Count(); ++I) {
             if (Comment(I) || IsContinuation(I)) continue;
-            if (DefinesExactly(I, Symbol) != std::wstring_view::npos && Depth(I) > 0) return true;
-            size_t Pos = 0;
-            auto U = Upper(I);
-            if (WordAt(U, Pos) != L"!UNDEF") continue;
-            auto W = WordAt(U, Pos);
-            while (!W.empty() && W.front() == L'/') W = WordAt(U, Pos);
-            if (W == Symbol.Upper) return true;
+            if (Undefines(I, Symbol)) return true;
+            if (DefinesExactly(I, Symbol) == std::wstring_view::npos) continue;
+            if (Depth(I) > 0 || HasOption(I) || RefersToBuildDefines(WholeLine(I))) return true;
+        }
+        return false;
+    }
+    // "!define /ifndef", "/redef", "/math", ...: the word after !define.
+    bool HasOption(int I) const
+    {
+        size_t Pos = 0;
+        auto U = Upper(I);
+        WordAt(U, Pos);
+        auto W = WordAt(U, Pos);
+        return !W.empty() && W.front() == L'/';
+    }
+    bool Undefines(int I, const TKey& Symbol) const
+    {
+        size_t Pos = 0;
+        auto U = Upper(I);
+        if (WordAt(U, Pos) != L"!UNDEF") return false;
+        auto W = WordAt(U, Pos);
+        while (!W.empty() && W.front() == L'/') W = WordAt(U, Pos);
+        return W == Symbol.Upper;
+    }
+    // Only ${NSISDIR} is the same wherever a build reads it, and only while
+    // the script leaves it alone; any other reference, or one not closed,
+    // may differ.
+    bool RefersToBuildDefines(const std::wstring& Line) const
+    {
+        static const TKey NsisDir(L"NSISDIR");
+        for (size_t At = Line.find(L"${"); At != std::wstring::npos; At = Line.find(L"${", At + 2)) {
+            if (std::wstring_view(Line).substr(At, 10) != L"${NSISDIR}") return true;
+            for (int I = 0; I < Count(); ++I)
+                if (!Comment(I) && (Undefines(I, NsisDir) || DefinesExactly(I, NsisDir) != std::wstring_view::npos))
+                    return true;
         }
         return false;
     }

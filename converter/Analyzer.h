@@ -103,9 +103,10 @@ public:
     std::wstring MuiIcon;
     std::wstring MuiUnIcon;
     // The script keeps its own defines of MUI_ICON or MUI_UNICON: one stands in
-    // a conditional block or a macro body, or the script undefines the
-    // symbol, so only the define where it stands gives each build its icon.
-    // The graphics include then defines no such symbol.
+    // a conditional block or a macro body, has an option (/ifndef, /redef, ...)
+    // or a value that refers to a define other than ${NSISDIR}, or the script
+    // undefines the symbol, so only the define where it stands gives each
+    // build its icon. The graphics include then defines no such symbol.
     bool MuiIconInScript = false;
     bool MuiUnIconInScript = false;
     // The compressor lines the rewrite moved out of the script (SetCompressor,

@@ -2,6 +2,7 @@
 #include "scriptgen/SkinLib.h"
 #include "TestFiles.h"
 #include "core/UGlobals.h"
+#include "core/Utils.h"
 
 namespace {
 const std::vector<std::wstring> EndFunctions = {
@@ -155,18 +156,20 @@ TEST(RewriteMainPass, EveryLineThatComesUpMeetsEveryTest)
     }
 }
 
-// An icon define in a block holds only for the builds that reach it, and one
-// the script undefines only up to there: every define of that symbol stays
-// where it stands, and the include is told to define none.
+// An icon define in a block holds only for the builds that reach it, one
+// the script undefines only up to there, and one whose value refers to a
+// symbol may differ between builds: every define of that symbol stays where
+// it stands, and the include is told to define none.
 TEST(RewriteMainPass, IconDefinesThatHoldOnlyWhereTheyStandStay)
 {
     const std::wstring I = L"!define MUI_ICON \"i.ico\"", U = L"!define MUI_UNICON \"u.ico\"";
     using TLines = std::vector<std::wstring>;
-    const struct {
+    struct TCase {
         TLines Script, Body;                // the body before the appended functions
         bool IconStays, UnIconStays;
         std::wstring Icon, UnIcon;          // what moves to the include
-    } Cases[] = {
+    };
+    std::vector<TCase> Cases = {
         {{L"!ifdef PORTABLE", I, L"!else", L"  " + I, L"!endif", U},
          {L"!ifdef PORTABLE", I, L"!else", L"  " + I, L"!endif"}, true, false, L"", L"u.ico"},
         {{I, L"!ifndef MUI_UNICON", U, L"!endif"}, {L"!ifndef MUI_UNICON", U, L"!endif"}, false, true, L"i.ico", L""},
@@ -180,7 +183,40 @@ TEST(RewriteMainPass, IconDefinesThatHoldOnlyWhereTheyStandStay)
         {{L"!ifdef X", L"  !define MUI_ICON_FOLDER \"x\"", L"!endif", L"!undef MUI_ICON_FOLDER", I},
          {L"!ifdef X", L"  !define MUI_ICON_FOLDER \"x\"", L"!endif", L"!undef MUI_ICON_FOLDER"}, false, false,
          L"i.ico", L""},
+        // A value that refers to a symbol a build may set otherwise: one with
+        // a guarded default, one from the command line, one in a block, and
+        // conservatively one at the top level too.
+        {{L"!ifndef ART", L"  !define ART \"art\"", L"!endif", L"!define MUI_ICON \"${ART}\\i.ico\"", U},
+         {L"!ifndef ART", L"  !define ART \"art\"", L"!endif", L"!define MUI_ICON \"${ART}\\i.ico\""}, true, false,
+         L"", L"u.ico"},
+        {{I, L"!define MUI_UNICON \"${ART}\\u.ico\""}, {L"!define MUI_UNICON \"${ART}\\u.ico\""}, false, true,
+         L"i.ico", L""},
+        {{L"!define ART \"a\"", L"!define MUI_ICON \"${ART}\\i.ico\""},
+         {L"!define ART \"a\"", L"!define MUI_ICON \"${ART}\\i.ico\""}, true, false, L"", L""},
+        // Found in a part the line goes on in, or after ${NSISDIR}.
+        {{L"!define MUI_ICON \\", L"  \"${ART}\\i.ico\""}, {L"!define MUI_ICON \\", L"  \"${ART}\\i.ico\""}, true,
+         false, L"", L""},
+        {{L"!define MUI_ICON \"${NSISDIR}\\${ART}.ico\""}, {L"!define MUI_ICON \"${NSISDIR}\\${ART}.ico\""}, true,
+         false, L"", L""},
+        // ${NSISDIR} is the same in every build, unless the script sets it.
+        {{L"!define MUI_ICON \"${NSISDIR}\\i.ico\"", U}, {}, false, false, L"${NSISDIR}\\i.ico", L"u.ico"},
+        {{L"!ifdef X", L"  !undef NSISDIR", L"  !define NSISDIR \"n\"", L"!endif",
+          L"!define MUI_ICON \"${NSISDIR}\\i.ico\""},
+         {L"!ifdef X", L"  !undef NSISDIR", L"  !define NSISDIR \"n\"", L"!endif",
+          L"!define MUI_ICON \"${NSISDIR}\\i.ico\""}, true, false, L"", L""},
     };
+    // A define with an option depends on what is defined where it stands;
+    // one such define keeps the others of its symbol too.
+    for (const std::wstring Option : {L"/ifndef MUI_ICON \"i.ico\"", L"/redef MUI_ICON \"i.ico\"",
+                                      L"/date MUI_ICON \"%Y.ico\"", L"/utcdate MUI_ICON \"%Y.ico\"",
+                                      L"/math MUI_ICON 1 + 2", L"/file MUI_ICON \"icon.txt\"",
+                                      L"/IfNDef MUI_ICON \"i.ico\""}) {
+        const std::wstring Line = L"!define " + Option;
+        Cases.push_back({{Line, U}, {Line}, true, false, L"", L"u.ico"});
+        Cases.push_back({{U, I, Line}, {I, Line}, true, false, L"", L"u.ico"});
+        const std::wstring UnLine = ReplaceAll(Line, L"MUI_ICON", L"MUI_UNICON");
+        Cases.push_back({{I, UnLine}, {UnLine}, false, true, L"i.ico", L""});
+    }
     for (const auto& C : Cases) {
         auto R = Convert(C.Script);
         SCOPED_TRACE(platform::WideToUtf8(R.Lines.Text()));

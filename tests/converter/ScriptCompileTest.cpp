@@ -105,9 +105,10 @@ std::string Quoted(const std::string& S)
 TBuild Compile(const fs::path& Dir, const std::string& File, const std::string& Define = "",
                const std::string& Switch = "")
 {
-    fs::path LogFile = Dir / (File + (Define.empty() ? "" : "." + Define) + Switch + ".log");
+    // A define with a value (NAME=path) names its log by its name only.
+    fs::path LogFile = Dir / (File + (Define.empty() ? "" : "." + Define.substr(0, Define.find('='))) + Switch + ".log");
     std::string Cmd = "cd " + Quoted(Dir.string()) + " && NSISDIR='" LUMORA_NSISDIR "' makensis -V4 " +
-                      (Define.empty() ? "" : "-D" + Define + " ") + (Switch.empty() ? "" : Switch + " ") +
+                      (Define.empty() ? "" : Quoted("-D" + Define) + " ") + (Switch.empty() ? "" : Switch + " ") +
                       Quoted(File) + " > " + Quoted(LogFile.string()) + " 2>&1";
     TBuild B;
     B.Rc = std::system(Cmd.c_str());
@@ -915,7 +916,10 @@ struct TIconCase {
     std::vector<std::wstring> Top;
     std::vector<std::string> Default, Portable; // the icons of each build, installer's first
     bool IncludeIcon, IncludeUnIcon;            // the include defines MUI_ICON, MUI_UNICON
+    std::string Build = "PORTABLE";             // what the second build defines on the command line
 };
+
+const char* const CommandLineIcon = "MUI_ICON=" LUMORA_NSISDIR "/Contrib/Graphics/Icons/nsis1-install.ico";
 
 std::vector<TIconCase> IconCases()
 {
@@ -947,6 +951,27 @@ std::vector<TIconCase> IconCases()
          Orange, Orange, false, true},
         {"TopLevelOnly", {IconDefine(L"MUI_UNICON", L"orange-uninstall"), IconDefine(L"MUI_ICON", L"orange-install")},
          Orange, Orange, true, true},
+        // A value that refers to a symbol that a build may set otherwise.
+        {"SymbolWithAGuardedDefault",
+         {L"!ifndef KIND", L"  !define KIND \"orange\"", L"!endif",
+          L"!define MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\${KIND}-install.ico\"",
+          L"!define MUI_UNICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\${KIND}-uninstall.ico\""},
+         Orange, Nsis1, false, false, "KIND=nsis1"},
+        {"SymbolDefinedInABranch",
+         {L"!ifdef PORTABLE", L"  !define KIND \"nsis1\"", L"!else", L"  !define KIND \"orange\"", L"!endif",
+          L"!define MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\${KIND}-install.ico\"",
+          IconDefine(L"MUI_UNICON", L"orange-uninstall")},
+         Orange, {"nsis1-install", "orange-uninstall"}, false, true},
+        // An option makes the define depend on what stands before it: the
+        // command line's icon wins over /ifndef and loses to /redef.
+        {"IfndefGivesWayToTheCommandLine",
+         {L"!define /ifndef MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\orange-install.ico\"",
+          IconDefine(L"MUI_UNICON", L"orange-uninstall")},
+         Orange, {"nsis1-install", "orange-uninstall"}, false, true, CommandLineIcon},
+        {"RedefWinsOverTheCommandLine",
+         {L"!define /redef MUI_ICON \"${NSISDIR}\\Contrib\\Graphics\\Icons\\orange-install.ico\"",
+          IconDefine(L"MUI_UNICON", L"orange-uninstall")},
+         Orange, Orange, false, true, CommandLineIcon},
     };
 }
 
@@ -973,7 +998,7 @@ TEST_P(ConvertIcons, EachBuildKeepsTheIconsOfItsBranch)
     Top.insert(Top.end(), C.Top.begin(), C.Top.end());
     const fs::path Script = Dir.Path() / "Basic.nsi";
     ASSERT_TRUE(platform::WriteFileBytes(Wide(Script), EncodeText(JoinLines(BasicScript(Top)), TTextEncoding::Ansi)));
-    const std::vector<std::string> Builds = {"", "PORTABLE"};
+    const std::vector<std::string> Builds = {"", C.Build};
     std::vector<std::vector<std::string>> Before;
     for (const auto& D : Builds) {
         const TBuild B = Compile(Dir.Path(), "Basic.nsi", D);

@@ -57,6 +57,16 @@ std::wstring_view FirstWord(std::wstring_view S)
     return WordAt(S, Pos);
 }
 
+// The command a line gives makensis: its first word, after a label ("done:")
+// that stands in front of it.
+std::wstring_view CommandWord(std::wstring_view S)
+{
+    size_t Pos = 0;
+    auto W = WordAt(S, Pos);
+    if (W.size() > 1 && W.back() == L':') W = WordAt(S, Pos);
+    return W;
+}
+
 bool IsSymbolChar(wchar_t C) { return std::iswalnum(static_cast<wint_t>(C)) || C == L'_' || C == L'.'; }
 
 // Position of UpperName in UpperLine as a whole symbol that is not itself a
@@ -453,12 +463,15 @@ private:
         return DefineLine(I, Symbol) ? DefinedSymbolPos(Upper(I), Symbol.Upper) : std::wstring_view::npos;
     }
     // A line that may open a section: a section command (Section,
-    // SectionGroup, ...), a macro that does (${MementoSection}) or an
-    // inserted macro.
+    // SectionGroup, ...) in any case, a macro that does (${MementoSection})
+    // or an inserted macro whose name says so.
     bool OpensSectionCommand(int I) const
     {
-        auto W = FirstWord(Upper(I));
-        return W.find(L"SECTION") != std::wstring_view::npos || W == L"!INSERTMACRO";
+        size_t Pos = 0;
+        auto U = Upper(I);
+        auto W = WordAt(U, Pos);
+        if (W == L"!INSERTMACRO") W = UnquotedWord(WordAt(U, Pos));
+        return W.find(L"SECTION") != std::wstring_view::npos;
     }
     // A line that opens a function, as NSIS reads it; a comment or a
     // "FunctionEnd ; .onInit" does not.
@@ -984,7 +997,7 @@ void TRewrite::MainPass()
         Zell(L"Zell VER Avev"), NsisMui(L"NSIS Modern User Interface"), Pelkwin(L"Written by Pelkwin"),
         Rule(L"--------------------------------"), IncludeMui(L"Include Modern UI"), Icon(keyword::MuiIcon),
         UnIcon(keyword::MuiUnIcon), XPStyle(keyword::XPStyle), CheckBox(keyword::LicenseCheckBox),
-        Radio(keyword::LicenseRadioButtons), Section(keyword::Section),
+        Radio(keyword::LicenseRadioButtons),
         OnGUIEnd(keyword::OnGUIEnd), UnOnGUIEnd(keyword::UnOnGUIEnd), WriteUninstaller(keyword::WriteUninstaller),
         ReserveIo(keyword::ReserveFileInstallOptions);
     static const auto PageMacros = MakeKeys(InstallerPageMacros);
@@ -1057,8 +1070,7 @@ void TRewrite::MainPass()
         // Inside a condition it goes before the outermost one, where every
         // build compiles it.
         {[](TTurn& T) {
-             return !T.R.InitSectionInserted && !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, Section) &&
-                    T.R.OpensSectionCommand(T.Pos) && !T.R.InFunction && !T.R.InMacroBody(T.Pos);
+             return !T.R.InitSectionInserted && !T.R.Comment(T.Pos) && T.R.OpensSectionCommand(T.Pos) && !T.R.InFunction && !T.R.InMacroBody(T.Pos);
          },
          [](TTurn& T) {
              const int At = T.R.Depth(T.Pos) > 0 ? T.R.OutermostOpener(T.Pos) : T.Pos;
@@ -1082,7 +1094,7 @@ void TRewrite::MainPass()
              T.R.InsertLines(T.R.After(T.Pos), {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
              if (!T.R.MarkIfInBlock(T.Pos, 2, T.R.EndFunctionInBlock)) T.R.UninstallerEndSeen = true;
          }},
-        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, WriteUninstaller); },
+        {[](TTurn& T) { return !T.R.Comment(T.Pos) && CommandWord(T.R.Upper(T.Pos)) == WriteUninstaller.Upper; },
          [](TTurn& T) { T.R.Uninstaller = true; }},
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, ReserveIo); }, Blank},
         {[](TTurn& T) { return T.R.UsesMuiInstallOptions(T.Pos); },

@@ -658,3 +658,48 @@ TEST(RewriteScans, ReplacementsKeepLinesLongerThanTheReadLimit)
     EXPECT_NE(IndexOf(L, L"!define MUI_STARTMENUPAGE_LM_DEFAULTFOLDER \"" + Tail + L"\""), -1);
     EXPECT_NE(IndexOf(L, L"  ${LumoraRedrawLabel} $Lower"), -1) << "the instruction in another case";
 }
+
+// makensis reads its commands in any case: the initialisation section goes
+// before the first line that opens a section, and the uninstaller is known
+// by its command, whatever case they are written in. A line that only names
+// the word is no such line.
+TEST(RewriteMainPass, SectionAndWriteUninstallerInAnyCase)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::wstring> Script;
+        std::wstring AfterInit; // the line the initialisation section stands before
+        bool Uninstaller;
+    } Cases[] = {
+        {"lower case",
+         {L"section \"Main\"", L"  writeuninstaller \"$INSTDIR\\u.exe\"", L"sectionend", L"section \"Uninstall\"",
+          L"sectionend"},
+         L"section \"Main\"", true},
+        {"upper case",
+         {L"SECTION Main", L"  WRITEUNINSTALLER u.exe", L"SECTIONEND", L"SECTION Uninstall", L"SECTIONEND"},
+         L"SECTION Main", true},
+        {"behind a label",
+         {L"Section Main", L"  done: writeUninstaller u.exe", L"SectionEnd", L"Section Uninstall", L"SectionEnd"},
+         L"Section Main", true},
+        {"a section group first", {L"sectiongroup \"G\"", L"section A", L"sectionend", L"sectiongroupend"},
+         L"sectiongroup \"G\"", false},
+        {"lines that only name the words",
+         {L"!include \"sections.nsh\"", L"!define SECTION_TITLE \"section\"", L"; section \"Old\"",
+          L"!insertmacro MUI_PAGE_COMPONENTS", L"Var /GLOBAL Section1", L"Function .onInit",
+          L"  section_flags: SectionSetFlags 0 1", L"FunctionEnd", L"section Main",
+          L"  DetailPrint \"writeuninstaller\"", L"  ; writeuninstaller u.exe", L"sectionend", L"section Uninstall",
+          L"sectionend"},
+         L"section Main", false},
+        {"a macro that opens sections", {L"!insertmacro AddSection \"Main\"", L"Section B", L"SectionEnd"},
+         L"!insertmacro AddSection \"Main\"", false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto C = Convert(Case.Script);
+        const int At = IndexOf(C.Lines, Case.AfterInit, HeaderLines);
+        EXPECT_GE(At, HeaderLines + 7);
+        if (At >= HeaderLines + 7) EXPECT_EQ(Slice(C.Lines, At - 7, 7), InitSection);
+        EXPECT_EQ(CountOf(C.Lines, L"Section \"\" Section00"), 1);
+        EXPECT_EQ(CountOf(C.Lines, L"  ; Initialization of Uninstall page"), Case.Uninstaller ? 1 : 0);
+    }
+}

@@ -626,6 +626,26 @@ std::vector<TCompileCase> CompileCases()
                      EXPECT_EQ(Ends, 2);
                  },
                  {}, "VERBOSE_PAGES"});
+    // makensis reads its commands in any case, with any blanks between the
+    // words and on over a line that ends in a backslash: the converted
+    // installer and uninstaller both initialise the skin (ExpectSkinBlocks).
+    const std::vector<std::wstring> MinimalTop = {
+        L"!include \"MUI2.nsh\"", L"Name \"Min\"", L"OutFile \"min.exe\"", L"InstallDir \"$LOCALAPPDATA\\Min\"",
+        L"RequestExecutionLevel user", L"!insertmacro MUI_PAGE_INSTFILES", L"!insertmacro MUI_UNPAGE_INSTFILES",
+        L"!insertmacro MUI_LANGUAGE \"English\""};
+    const struct {
+        const char* Name;
+        std::vector<std::wstring> Sections;
+    } Minimal[] = {
+        {"LowerCaseSectionAndWriteUninstaller",
+         {L"section \"Main\"", L"  setoutpath \"$INSTDIR\"", L"  writeuninstaller \"$INSTDIR\\u.exe\"", L"sectionend",
+          L"section \"Uninstall\"", L"  delete \"$INSTDIR\\u.exe\"", L"sectionend"}},
+    };
+    for (const auto& M : Minimal) {
+        auto S = MinimalTop;
+        S.insert(S.end(), M.Sections.begin(), M.Sections.end());
+        C.push_back({M.Name, "Min.nsi", TTextEncoding::Ansi, S, L"", [](const TOutcome&) {}});
+    }
     // Macro bodies are no lines of the script until they are inserted.
     C.push_back({"PagesAndEndFunctionsInMacros", "Basic.nsi", TTextEncoding::Ansi,
                  Before(BasicScript({}, {}, {},

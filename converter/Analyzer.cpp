@@ -122,18 +122,6 @@ std::wstring Unquote(std::wstring_view S)
     return R;
 }
 
-// Every occurrence of Old (case counting) replaced.
-std::wstring ReplaceCase(const std::wstring& S, std::wstring_view Old, std::wstring_view New)
-{
-    std::wstring R;
-    size_t From = 0;
-    for (size_t P = S.find(Old); P != std::wstring::npos; P = S.find(Old, From)) {
-        R.append(S, From, P - From).append(New);
-        From = P + Old.size();
-    }
-    return R.append(S, From);
-}
-
 // Every occurrence of Old replaced, ignoring case; stops once the result is
 // longer than Limit.
 std::wstring ReplaceNoCase(const std::wstring& S, std::wstring_view Old, std::wstring_view New,
@@ -428,7 +416,6 @@ private:
     }
     void AddOwn(std::wstring S) { Lines.InsertOwn(Lines.Count(), std::move(S)); }
     bool Has(int I, const TKey& K) const { return HasUpper(Upper(I), K); }
-    bool HasCase(int I, const TKey& K) const { return ::HasCase(Text(I), K); }
     bool Comment(int I) const
     {
         const TLineReading* R = Reading(I);
@@ -450,6 +437,15 @@ private:
     {
         static const TKey M(keyword::InsertMacro);
         return !Comment(I) && Has(I, M) && Has(I, Macro);
+    }
+    // The name of the macro that the line inserts, upper case; empty when it
+    // inserts none.
+    std::wstring_view InsertedMacro(int I) const
+    {
+        size_t Pos = 0;
+        auto U = Upper(I);
+        if (Comment(I) || WordAt(U, Pos) != L"!INSERTMACRO") return {};
+        return UnquotedWord(WordAt(U, Pos));
     }
     bool DefineLine(int I, const TKey& Symbol) const
     {
@@ -566,7 +562,7 @@ private:
     bool UsesMuiInstallOptions(int I) const
     {
         static const TKey M(keyword::InsertMacro);
-        return !Comment(I) && Has(I, M) && ::HasCase(Text(I), MuiIoMacro);
+        return !Comment(I) && Has(I, M) && Has(I, MuiIoMacro);
     }
     static inline const TKey MuiIoMacro{L"MUI_INSTALLOPTIONS_"};
 
@@ -886,7 +882,7 @@ private:
         }
         for (int P = Count() - 1; P >= HeaderLines; --P)
             if (InsertMacro(P, Desc))
-                PutLine(P, ReplaceCase(Lines.Full(P), keyword::DescriptionText, keyword::LumoraDescriptionText));
+                PutLine(P, ReplaceNoCase(Lines.Full(P), keyword::DescriptionText, keyword::LumoraDescriptionText));
         Done = false;
         for (int P = Count() - 1; P >= HeaderLines; --P) {
             if (!InsertMacro(P, End) || (Done && Depth(P) == 0)) continue;
@@ -1096,10 +1092,11 @@ void TRewrite::MainPass()
          }},
         {[](TTurn& T) { return !T.R.Comment(T.Pos) && CommandWord(T.R.Upper(T.Pos)) == WriteUninstaller.Upper; },
          [](TTurn& T) { T.R.Uninstaller = true; }},
-        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, ReserveIo); }, Blank},
+        // Modern UI 2 refuses the macro, whatever case it is written in.
+        {[](TTurn& T) { return T.R.InsertedMacro(T.Pos) == ReserveIo.Upper; }, Blank},
         {[](TTurn& T) { return T.R.UsesMuiInstallOptions(T.Pos); },
          [](TTurn& T) {
-             T.R.PutLine(T.Pos, ReplaceCase(T.R.Lines.Full(T.Pos), L"MUI_INSTALLOPTIONS_", L"INSTALLOPTIONS_"));
+             T.R.PutLine(T.Pos, ReplaceNoCase(T.R.Lines.Full(T.Pos), L"MUI_INSTALLOPTIONS_", L"INSTALLOPTIONS_"));
          }},
     };
 

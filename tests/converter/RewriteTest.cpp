@@ -219,7 +219,7 @@ TEST(RewriteMainPass, RemovedAndBlankedLines)
               (std::vector<std::wstring>{L"Name x", L"!include MUI.nsh", L"Name y", L" ", L"!define MUI_LICENSEPAGE_CHECKBOX_TEXT \"I agree\"", L" ",
                                          L"!define MUI_LICENSEPAGE_RADIOBUTTONS_TEXT_ACCEPT \"Yes\"", L"Unicode true",
                                          L"; Unicode true", L" ", L"setcompressor zlib", L" ",
-                                         L"!insertmacro mui_reservefile_installoptions",
+                                         L" ",
                                          L"!define MUI_ICON_FOLDER \"icons\""} +
                EndFunctions));
 }
@@ -397,7 +397,7 @@ TEST(RewriteDescriptions, SkinMacrosAroundTheDescriptionLines)
                                          L"  GetDlgItem $R0 $R0 1043 ; Description item (must be added to the UI)",
                                          L"  ShowWindow $R0 ${SW_HIDE}", L"  ShowWindow $R0 ${SW_SHOW}",
                                          L"    !insertmacro LUMORA_DESCRIPTION_TEXT ${SecA} $(DESC_SecA)",
-                                         L"    !insertmacro mui_description_text ${SecB} $(DESC_SecB)",
+                                         L"    !insertmacro LUMORA_DESCRIPTION_TEXT ${SecB} $(DESC_SecB)",
                                          L"  ShowWindow $R0 ${SW_HIDE}",
                                          L"!insertmacro LUMORA_FUNCTION_DESCRIPTION_END"} +
                EndFunctions));
@@ -701,5 +701,42 @@ TEST(RewriteMainPass, SectionAndWriteUninstallerInAnyCase)
         if (At >= HeaderLines + 7) EXPECT_EQ(Slice(C.Lines, At - 7, 7), InitSection);
         EXPECT_EQ(CountOf(C.Lines, L"Section \"\" Section00"), 1);
         EXPECT_EQ(CountOf(C.Lines, L"  ; Initialization of Uninstall page"), Case.Uninstaller ? 1 : 0);
+    }
+}
+
+// A macro that a rule finds in any case is renamed in any case: makensis
+// takes macro names in any case, and Modern UI 2 refuses the old ones.
+TEST(RewriteRenames, MacrosFoundInAnyCaseAreRenamedInAnyCase)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::wstring> Script;
+        std::wstring Renamed;
+        bool InstallOptions; // the header includes InstallOptions' own macros
+        std::wstring Old;    // no line holds it any more, in any case
+    } Cases[] = {
+        {"description, lower case", {L"  !insertmacro mui_description_text ${SecB} $(DESC_SecB)"},
+         L"  !insertmacro LUMORA_DESCRIPTION_TEXT ${SecB} $(DESC_SecB)", false, L"MUI_DESCRIPTION_TEXT"},
+        {"description, mixed case", {L"!INSERTMACRO Mui_Description_Text ${SecA} \"a\""},
+         L"!INSERTMACRO LUMORA_DESCRIPTION_TEXT ${SecA} \"a\"", false, L"MUI_DESCRIPTION_TEXT"},
+        {"InstallOptions, lower case",
+         {L"Function Options", L"  !insertmacro mui_installoptions_display \"io.ini\"", L"FunctionEnd"},
+         L"  !insertmacro INSTALLOPTIONS_display \"io.ini\"", true, L"MUI_INSTALLOPTIONS_"},
+        {"InstallOptions, mixed case", {L"  !insertmacro Mui_InstallOptions_Extract \"io.ini\""},
+         L"  !insertmacro INSTALLOPTIONS_Extract \"io.ini\"", true, L"MUI_INSTALLOPTIONS_"},
+        {"reserved InstallOptions file, lower case", {L"Name x", L"!insertmacro mui_reservefile_installoptions"}, L" ",
+         false, L"MUI_RESERVEFILE_INSTALLOPTIONS"},
+        {"start-menu name, lower case",
+         {L"!insertmacro MUI_PAGE_STARTMENU Application $M", L"!define mui_startmenupage_registry_key \"Software\\x\""},
+         L"!define MUI_STARTMENUPAGE_LM_REGISTRY_KEY \"Software\\x\"", false,
+         L"MUI_STARTMENUPAGE_REGISTRY_KEY"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto C = Convert(Case.Script);
+        EXPECT_NE(IndexOf(C.Lines, Case.Renamed), -1);
+        EXPECT_EQ(IndexOf(C.Lines, L"!include \"InstallOptions.nsh\"") != -1, Case.InstallOptions);
+        for (int I = 0; I < C.Lines.Count(); ++I)
+            EXPECT_EQ(UpperText(C.Lines.Full(I)).find(UpperText(Case.Old)), std::wstring::npos) << I;
     }
 }

@@ -67,6 +67,29 @@ std::wstring_view CommandWord(std::wstring_view S)
     return W;
 }
 
+bool IsQuote(wchar_t C) { return C == L'"' || C == L'\'' || C == L'`'; }
+
+// The next word as makensis reads it: a quoted one runs to its closing quote,
+// blanks and all, and comes without its quotes.
+std::wstring_view TokenAt(std::wstring_view S, size_t& Pos)
+{
+    while (Pos < S.size() && IsBlankChar(S[Pos])) ++Pos;
+    if (Pos == S.size() || !IsQuote(S[Pos])) return WordAt(S, Pos);
+    const size_t Start = Pos + 1;
+    const size_t End = std::min(S.find(S[Pos], Start), S.size());
+    Pos = std::min(End + 1, S.size());
+    return S.substr(Start, End - Start);
+}
+
+// makensis builds a section into the uninstaller when its name, after a "-"
+// (hidden) and a "!" (bold), is "Uninstall" or begins with "un.".
+bool IsUninstallerSectionName(std::wstring_view UpperName)
+{
+    if (!UpperName.empty() && UpperName.front() == L'-') UpperName.remove_prefix(1);
+    if (!UpperName.empty() && UpperName.front() == L'!') UpperName.remove_prefix(1);
+    return UpperName == L"UNINSTALL" || UpperName.substr(0, 3) == L"UN.";
+}
+
 bool IsSymbolChar(wchar_t C) { return std::iswalnum(static_cast<wint_t>(C)) || C == L'_' || C == L'.'; }
 
 // Position of UpperName in UpperLine as a whole symbol that is not itself a
@@ -826,19 +849,47 @@ private:
         }
     }
 
-    // Step 7.
+    // Step 7. makensis runs the uninstaller's sections in the order it
+    // compiles them: the first one at the top level runs first in every build,
+    // and one in a block above it (a condition, a macro body) in the builds
+    // that have it. Each of them gets the init line; when there are several,
+    // a define lets only the first compiled one keep it.
     void InitUninstallSection()
     {
         if (!Uninstaller) return;
-        static const TKey A(keyword::SectionUninstallQuoted), B(keyword::SectionUninstall);
-        // The last one, and every one inside a block: each build has its own.
-        bool Done = false;
-        for (int P = Count() - 1; P >= HeaderLines; --P) {
-            if ((Has(P, A) || Has(P, B)) && !Comment(P) && (!Done || Depth(P) > 0)) {
-                InsertLines(After(P), {L"  ; Initialization of Uninstall page", skin::InitInstallPageLine, L"   "});
-                Done = true;
-            }
+        std::vector<int> First;
+        for (int P = HeaderLines; P < Count(); ++P) {
+            if (!OpensUninstallerSection(P)) continue;
+            First.push_back(P);
+            if (Depth(P) == 0) break;
         }
+        for (auto P = First.rbegin(); P != First.rend(); ++P) {
+            if (First.size() == 1) {
+                InsertLines(After(*P), {L"  ; Initialization of Uninstall page", skin::InitInstallPageLine, L"   "});
+                continue;
+            }
+            InsertLines(After(*P), {L"  ; Initialization of Uninstall page, once: in the section that runs first",
+                                    L"  !ifndef " + std::wstring(UninstallInitMarker),
+                                    L"    !define " + std::wstring(UninstallInitMarker),
+                                    L"  " + std::wstring(skin::InitInstallPageLine), L"  !endif", L"   "});
+        }
+    }
+    static constexpr const wchar_t* UninstallInitMarker = L"LUMORA_UNINSTALL_PAGE_INITIALISED";
+    // "Section", its options ("/o"), then the name, read over the parts of a
+    // continued line.
+    bool OpensUninstallerSection(int I) const
+    {
+        if (IsContinuation(I) || Comment(I)) return false;
+        std::wstring U(Upper(I));
+        for (int J = I; GoesOn(J) && J + 1 < Count(); ++J) {
+            if (!U.empty() && U.back() == L'\\') U.pop_back();
+            U += Upper(J + 1);
+        }
+        size_t Pos = 0;
+        if (WordAt(U, Pos) != L"SECTION") return false;
+        auto Name = TokenAt(U, Pos);
+        while (!Name.empty() && Name.front() == L'/') Name = TokenAt(U, Pos);
+        return IsUninstallerSectionName(Name);
     }
 
     // Step 8. The block goes after the line that opens the function of that

@@ -638,8 +638,9 @@ TEST(RewriteScans, UpwardScansTakeTheLowestLineAndTheTopmostPageDecides)
     const auto& L = C.Lines;
     EXPECT_EQ(L.Full(IndexOf(L, L"Function First") + 2), L"  Call LumoraRedraw");
     EXPECT_EQ(L.Full(IndexOf(L, L"Function Second") + 1), L"FunctionEnd");
-    EXPECT_EQ(L.Full(IndexOf(L, L"Section Uninstall") + 1), L"SectionEnd");
-    EXPECT_EQ(L.Full(IndexOf(L, L"Section \"Uninstall\"") + 2), L"  ${LumoraInitInstallPage}");
+    // Of two uninstaller sections the first runs first and initialises the page.
+    EXPECT_EQ(L.Full(IndexOf(L, L"Section Uninstall") + 2), L"  ${LumoraInitInstallPage}");
+    EXPECT_EQ(L.Full(IndexOf(L, L"Section \"Uninstall\"") + 1), L"SectionEnd");
     int Begin = IndexOf(L, L"!insertmacro LUMORA_FUNCTION_DESCRIPTION_BEGIN");
     EXPECT_EQ(L.Full(Begin - 2), L"!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN");
     EXPECT_EQ(L.Full(Begin - 1), L"!insertmacro MUI_FUNCTION_DESCRIPTION_END");
@@ -738,5 +739,63 @@ TEST(RewriteRenames, MacrosFoundInAnyCaseAreRenamedInAnyCase)
         EXPECT_EQ(IndexOf(C.Lines, L"!include \"InstallOptions.nsh\"") != -1, Case.InstallOptions);
         for (int I = 0; I < C.Lines.Count(); ++I)
             EXPECT_EQ(UpperText(C.Lines.Full(I)).find(UpperText(Case.Old)), std::wstring::npos) << I;
+    }
+}
+
+// The uninstall page is initialised by the uninstaller section that runs
+// first: makensis reads the section's name over blanks, options and continued
+// lines, and builds every section named "Uninstall" or "un." into the
+// uninstaller, in the order the sections stand.
+TEST(RewriteUninstall, TheSectionThatRunsFirstInitialisesTheUninstallPage)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::wstring> Sections;
+        std::vector<std::wstring> Init; // the lines the initialisation follows
+        bool Once = false;              // guarded, so that only the first compiled one has it
+    } Cases[] = {
+        {"a tab", {L"Section\t\"Uninstall\"", L"SectionEnd"}, {L"Section\t\"Uninstall\""}},
+        {"two blanks", {L"Section  \"Uninstall\"", L"SectionEnd"}, {L"Section  \"Uninstall\""}},
+        {"continued", {L"Section \\", L"  \"Uninstall\"", L"SectionEnd"}, {L"  \"Uninstall\""}},
+        {"continued in the name", {L"Section \"un.Pro\\", L"gram files\"", L"SectionEnd"}, {L"gram files\""}},
+        {"un. sections only",
+         {L"Section \"un.Program files\"", L"SectionEnd", L"Section \"-un.Cleanup\"", L"SectionEnd",
+          L"Section \"un.Remove\"", L"SectionEnd"},
+         {L"Section \"un.Program files\""}},
+        {"hidden, bold, in any case",
+         {L"section -UN.Cleanup", L"sectionend", L"Section \"!un.Bold\"", L"SectionEnd"}, {L"section -UN.Cleanup"}},
+        {"options first", {L"Section /o \"un.Optional\" SecOpt", L"SectionEnd"}, {L"Section /o \"un.Optional\" SecOpt"}},
+        {"un. before Uninstall",
+         {L"Section \"un.Files\"", L"SectionEnd", L"Section \"Uninstall\"", L"SectionEnd"}, {L"Section \"un.Files\""}},
+        {"a block above the first",
+         {L"!ifdef KEEP", L"  Section \"un.Keep\"", L"  SectionEnd", L"!endif", L"Section -Uninstall", L"SectionEnd"},
+         {L"  Section \"un.Keep\"", L"Section -Uninstall"}, true},
+        {"names that are no uninstaller's",
+         {L"; Section \"Uninstall\"", L"!define UNSECTION \"Section Uninstall\"", L"Section \"Uninstaller files\"",
+          L"SectionEnd", L"Section \"unpack\"", L"SectionEnd", L"Section \"!-un.x\"", L"SectionEnd",
+          L"Section \"-un.Last\"", L"SectionEnd"},
+         {L"Section \"-un.Last\""}},
+    };
+    const std::vector<std::wstring> InitLines = {L"  ; Initialization of Uninstall page", L"  ${LumoraInitInstallPage}",
+                                                 L"   "};
+    const std::vector<std::wstring> OnceLines = {
+        L"  ; Initialization of Uninstall page, once: in the section that runs first",
+        L"  !ifndef LUMORA_UNINSTALL_PAGE_INITIALISED", L"    !define LUMORA_UNINSTALL_PAGE_INITIALISED",
+        L"    ${LumoraInitInstallPage}", L"  !endif", L"   "};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto C = Convert(std::vector<std::wstring>{L"Section Main", L"  WriteUninstaller u.exe", L"SectionEnd"} +
+                         Case.Sections);
+        const auto& Lines = Case.Once ? OnceLines : InitLines;
+        for (const auto& After : Case.Init) {
+            const int At = IndexOf(C.Lines, After, HeaderLines);
+            EXPECT_GE(At, 0) << platform::WideToUtf8(After);
+            if (At >= 0)
+                EXPECT_EQ(Slice(C.Lines, At + 1, static_cast<int>(Lines.size())), Lines) << platform::WideToUtf8(After);
+        }
+        EXPECT_EQ(CountOf(C.Lines, Lines[0]), static_cast<int>(Case.Init.size()));
+        EXPECT_EQ(CountOf(C.Lines, L"  ${LumoraInitInstallPage}") + CountOf(C.Lines, L"    ${LumoraInitInstallPage}"),
+                  static_cast<int>(Case.Init.size()) + 1)
+            << "and the install page's";
     }
 }

@@ -646,6 +646,7 @@ std::vector<TCompileCase> CompileCases()
         const char* Name;
         std::vector<std::wstring> Sections;
         std::vector<std::wstring> Pages = {}; // the installer's and the uninstaller's instfiles pages when empty
+        std::string Define = {};
     } Minimal[] = {
         {"LowerCaseSectionAndWriteUninstaller",
          {L"section \"Main\"", L"  setoutpath \"$INSTDIR\"", L"  writeuninstaller \"$INSTDIR\\u.exe\"", L"sectionend",
@@ -655,6 +656,23 @@ std::vector<TCompileCase> CompileCases()
           L"!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN", L"  !insertmacro mui_description_text ${SecMain} \"The main part.\"",
           L"!insertmacro MUI_FUNCTION_DESCRIPTION_END"},
          {L"!insertmacro MUI_PAGE_COMPONENTS", L"!insertmacro MUI_PAGE_INSTFILES"}},
+        {"UninstallSectionWithATab", {L"Section \"Main\"", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd",
+                                      L"Section\t\"Uninstall\"", L"  Delete \"$INSTDIR\\u.exe\"", L"SectionEnd"}},
+        {"UninstallSectionWithTwoBlanks", {L"Section \"Main\"", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd",
+                                           L"Section  Uninstall", L"  Delete \"$INSTDIR\\u.exe\"", L"SectionEnd"}},
+        {"UninstallSectionContinued",
+         {L"Section \"Main\"", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd", L"Section \\", L"  \"Uninstall\"",
+          L"  Delete \"$INSTDIR\\u.exe\"", L"SectionEnd"}},
+        {"UninstallerOfUnSectionsOnly",
+         {L"Section \"Main\"", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd", L"Section \"un.Program files\"",
+          L"  Delete \"$INSTDIR\\u.exe\"", L"SectionEnd", L"Section \"-un.Cleanup\"", L"  RMDir \"$INSTDIR\"",
+          L"SectionEnd", L"Section /o \"un.Remove\"", L"SectionEnd"}},
+        {"UnSectionInABlockAboveTheFirst",
+         {L"Section \"Main\"", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd", L"!ifdef KEEP_SETTINGS",
+          L"  Section \"-un.Keep settings\"", L"  SectionEnd", L"!endif", L"Section \"un.Program files\"",
+          L"  Delete \"$INSTDIR\\u.exe\"", L"SectionEnd", L"Section \"Uninstall\"", L"SectionEnd"},
+         {},
+         "KEEP_SETTINGS"},
     };
     for (const auto& M : Minimal) {
         auto S = MinimalTop;
@@ -662,7 +680,7 @@ std::vector<TCompileCase> CompileCases()
         S.insert(S.end(), Pages.begin(), Pages.end());
         S.push_back(L"!insertmacro MUI_LANGUAGE \"English\"");
         S.insert(S.end(), M.Sections.begin(), M.Sections.end());
-        C.push_back({M.Name, "Min.nsi", TTextEncoding::Ansi, S, L"", [](const TOutcome&) {}});
+        C.push_back({M.Name, "Min.nsi", TTextEncoding::Ansi, S, L"", [](const TOutcome&) {}, {}, M.Define});
     }
     // Macro bodies are no lines of the script until they are inserted.
     C.push_back({"PagesAndEndFunctionsInMacros", "Basic.nsi", TTextEncoding::Ansi,

@@ -1117,7 +1117,8 @@ void TRewrite::MainPass()
         // Inside a condition it goes before the outermost one, where every
         // build compiles it.
         {[](TTurn& T) {
-             return !T.R.InitSectionInserted && !T.R.Comment(T.Pos) && T.R.OpensSectionCommand(T.Pos) && !T.R.InFunction && !T.R.InMacroBody(T.Pos);
+             return !T.R.InitSectionInserted && !T.R.Comment(T.Pos) && T.R.OpensSectionCommand(T.Pos) &&
+                    !T.R.InFunction && !T.R.InMacroBody(T.Pos);
          },
          [](TTurn& T) {
              const int At = T.R.Depth(T.Pos) > 0 ? T.R.OutermostOpener(T.Pos) : T.Pos;

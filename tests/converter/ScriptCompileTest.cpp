@@ -439,7 +439,8 @@ std::vector<TCompileCase> CompileCases()
         const char* Name;
         std::wstring Io, Reserve, Display; // the macros' names, the one renamed
     } IoSpellings[] = {
-        {"ModernUI1InstallOptionsPage", L"MUI_INSTALLOPTIONS_", L"MUI_RESERVEFILE_INSTALLOPTIONS", L"INSTALLOPTIONS_DISPLAY"},
+        {"ModernUI1InstallOptionsPage", L"MUI_INSTALLOPTIONS_", L"MUI_RESERVEFILE_INSTALLOPTIONS",
+         L"INSTALLOPTIONS_DISPLAY"},
         {"ModernUI1InstallOptionsPageInLowerCase", L"mui_installoptions_", L"mui_reservefile_installoptions",
          L"INSTALLOPTIONS_DISPLAY"},
     };
@@ -641,7 +642,8 @@ std::vector<TCompileCase> CompileCases()
     // installer and uninstaller both initialise the skin (ExpectSkinBlocks).
     const std::vector<std::wstring> MinimalTop = {L"!include \"MUI2.nsh\"", L"Name \"Min\"", L"OutFile \"min.exe\"",
                                                   L"InstallDir \"$LOCALAPPDATA\\Min\"", L"RequestExecutionLevel user"};
-    const std::vector<std::wstring> MinimalPages = {L"!insertmacro MUI_PAGE_INSTFILES", L"!insertmacro MUI_UNPAGE_INSTFILES"};
+    const std::vector<std::wstring> MinimalPages = {L"!insertmacro MUI_PAGE_INSTFILES",
+                                                    L"!insertmacro MUI_UNPAGE_INSTFILES"};
     const struct {
         const char* Name;
         std::vector<std::wstring> Sections;
@@ -653,7 +655,8 @@ std::vector<TCompileCase> CompileCases()
           L"section \"Uninstall\"", L"  delete \"$INSTDIR\\u.exe\"", L"sectionend"}},
         {"LowerCaseDescriptionText",
          {L"Section \"Main\" SecMain", L"  SetOutPath \"$INSTDIR\"", L"SectionEnd",
-          L"!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN", L"  !insertmacro mui_description_text ${SecMain} \"The main part.\"",
+          L"!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN",
+          L"  !insertmacro mui_description_text ${SecMain} \"The main part.\"",
           L"!insertmacro MUI_FUNCTION_DESCRIPTION_END"},
          {L"!insertmacro MUI_PAGE_COMPONENTS", L"!insertmacro MUI_PAGE_INSTFILES"}},
         {"UninstallSectionWithATab", {L"Section \"Main\"", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd",

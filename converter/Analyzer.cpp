@@ -470,6 +470,15 @@ private:
         if (Comment(I) || WordAt(U, Pos) != L"!INSERTMACRO") return {};
         return UnquotedWord(WordAt(U, Pos));
     }
+    // The command in any case, or a macro named after it; a string or a
+    // define that only names it does not write the uninstaller.
+    bool WritesUninstaller(int I, const TKey& Command) const
+    {
+        if (Comment(I)) return false;
+        const auto W = CommandWord(Upper(I));
+        const bool Reference = W.substr(0, 2) == L"${" && W.find(Command.Upper) != std::wstring_view::npos;
+        return W == Command.Upper || Reference || InsertedMacro(I).find(Command.Upper) != std::wstring_view::npos;
+    }
     bool DefineLine(int I, const TKey& Symbol) const
     {
         static const TKey D(keyword::Define);
@@ -1142,7 +1151,7 @@ void TRewrite::MainPass()
              T.R.InsertLines(T.R.After(T.Pos), {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
              if (!T.R.MarkIfInBlock(T.Pos, 2, T.R.EndFunctionInBlock)) T.R.UninstallerEndSeen = true;
          }},
-        {[](TTurn& T) { return !T.R.Comment(T.Pos) && CommandWord(T.R.Upper(T.Pos)) == WriteUninstaller.Upper; },
+        {[](TTurn& T) { return T.R.WritesUninstaller(T.Pos, WriteUninstaller); },
          [](TTurn& T) { T.R.Uninstaller = true; }},
         // Modern UI 2 refuses the macro, whatever case it is written in.
         {[](TTurn& T) { return T.R.InsertedMacro(T.Pos) == ReserveIo.Upper; }, Blank},

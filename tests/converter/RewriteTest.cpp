@@ -693,6 +693,12 @@ TEST(RewriteMainPass, SectionAndWriteUninstallerInAnyCase)
          L"section Main", false},
         {"a macro that opens sections", {L"!insertmacro AddSection \"Main\"", L"Section B", L"SectionEnd"},
          L"!insertmacro AddSection \"Main\"", false},
+        {"macros that write the uninstaller",
+         {L"Section Main", L"  !insertmacro MyWriteUninstaller", L"SectionEnd", L"Section Uninstall", L"SectionEnd"},
+         L"Section Main", true},
+        {"a define that does",
+         {L"Section Main", L"  ${WriteUninstallerTo} u.exe", L"SectionEnd", L"Section Uninstall", L"SectionEnd"},
+         L"Section Main", true},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);

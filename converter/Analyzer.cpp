@@ -57,6 +57,39 @@ std::wstring_view FirstWord(std::wstring_view S)
     return WordAt(S, Pos);
 }
 
+// The command a line gives makensis: its first word, after a label ("done:")
+// that stands in front of it.
+std::wstring_view CommandWord(std::wstring_view S)
+{
+    size_t Pos = 0;
+    auto W = WordAt(S, Pos);
+    if (W.size() > 1 && W.back() == L':') W = WordAt(S, Pos);
+    return W;
+}
+
+bool IsQuote(wchar_t C) { return C == L'"' || C == L'\'' || C == L'`'; }
+
+// The next word as makensis reads it: a quoted one runs to its closing quote,
+// blanks and all, and comes without its quotes.
+std::wstring_view TokenAt(std::wstring_view S, size_t& Pos)
+{
+    while (Pos < S.size() && IsBlankChar(S[Pos])) ++Pos;
+    if (Pos == S.size() || !IsQuote(S[Pos])) return WordAt(S, Pos);
+    const size_t Start = Pos + 1;
+    const size_t End = std::min(S.find(S[Pos], Start), S.size());
+    Pos = std::min(End + 1, S.size());
+    return S.substr(Start, End - Start);
+}
+
+// makensis builds a section into the uninstaller when its name, after a "-"
+// (hidden) and a "!" (bold), is "Uninstall" or begins with "un.".
+bool IsUninstallerSectionName(std::wstring_view UpperName)
+{
+    if (!UpperName.empty() && UpperName.front() == L'-') UpperName.remove_prefix(1);
+    if (!UpperName.empty() && UpperName.front() == L'!') UpperName.remove_prefix(1);
+    return UpperName == L"UNINSTALL" || UpperName.substr(0, 3) == L"UN.";
+}
+
 bool IsSymbolChar(wchar_t C) { return std::iswalnum(static_cast<wint_t>(C)) || C == L'_' || C == L'.'; }
 
 // Position of UpperName in UpperLine as a whole symbol that is not itself a
@@ -110,18 +143,6 @@ std::wstring Unquote(std::wstring_view S)
         break;
     }
     return R;
-}
-
-// Every occurrence of Old (case counting) replaced.
-std::wstring ReplaceCase(const std::wstring& S, std::wstring_view Old, std::wstring_view New)
-{
-    std::wstring R;
-    size_t From = 0;
-    for (size_t P = S.find(Old); P != std::wstring::npos; P = S.find(Old, From)) {
-        R.append(S, From, P - From).append(New);
-        From = P + Old.size();
-    }
-    return R.append(S, From);
 }
 
 // Every occurrence of Old replaced, ignoring case; stops once the result is
@@ -418,7 +439,6 @@ private:
     }
     void AddOwn(std::wstring S) { Lines.InsertOwn(Lines.Count(), std::move(S)); }
     bool Has(int I, const TKey& K) const { return HasUpper(Upper(I), K); }
-    bool HasCase(int I, const TKey& K) const { return ::HasCase(Text(I), K); }
     bool Comment(int I) const
     {
         const TLineReading* R = Reading(I);
@@ -446,6 +466,24 @@ private:
         static const TKey M(keyword::InsertMacro);
         return !Comment(I) && Has(I, M) && Has(I, Macro);
     }
+    // The name of the macro that the line inserts, upper case; empty when it
+    // inserts none.
+    std::wstring_view InsertedMacro(int I) const
+    {
+        size_t Pos = 0;
+        auto U = Upper(I);
+        if (Comment(I) || WordAt(U, Pos) != L"!INSERTMACRO") return {};
+        return UnquotedWord(WordAt(U, Pos));
+    }
+    // The command in any case, or a macro named after it; a string or a
+    // define that only names it does not write the uninstaller.
+    bool WritesUninstaller(int I, const TKey& Command) const
+    {
+        if (Comment(I)) return false;
+        const auto W = CommandWord(Upper(I));
+        const bool Reference = W.substr(0, 2) == L"${" && W.find(Command.Upper) != std::wstring_view::npos;
+        return W == Command.Upper || Reference || InsertedMacro(I).find(Command.Upper) != std::wstring_view::npos;
+    }
     bool DefineLine(int I, const TKey& Symbol) const
     {
         static const TKey D(keyword::Define);
@@ -458,12 +496,15 @@ private:
         return DefineLine(I, Symbol) ? DefinedSymbolPos(Upper(I), Symbol.Upper) : std::wstring_view::npos;
     }
     // A line that may open a section: a section command (Section,
-    // SectionGroup, ...), a macro that does (${MementoSection}) or an
-    // inserted macro.
+    // SectionGroup, ...) in any case, a macro that does (${MementoSection})
+    // or an inserted macro whose name says so.
     bool OpensSectionCommand(int I) const
     {
-        auto W = FirstWord(Upper(I));
-        return W.find(L"SECTION") != std::wstring_view::npos || W == L"!INSERTMACRO";
+        size_t Pos = 0;
+        auto U = Upper(I);
+        auto W = WordAt(U, Pos);
+        if (W == L"!INSERTMACRO") W = UnquotedWord(WordAt(U, Pos));
+        return W.find(L"SECTION") != std::wstring_view::npos;
     }
     // A line that opens a function, as NSIS reads it; a comment or a
     // "FunctionEnd ; .onInit" does not.
@@ -558,7 +599,7 @@ private:
     bool UsesMuiInstallOptions(int I) const
     {
         static const TKey M(keyword::InsertMacro);
-        return !Comment(I) && Has(I, M) && ::HasCase(Text(I), MuiIoMacro);
+        return !Comment(I) && Has(I, M) && Has(I, MuiIoMacro);
     }
     static inline const TKey MuiIoMacro{L"MUI_INSTALLOPTIONS_"};
 
@@ -854,19 +895,47 @@ private:
         }
     }
 
-    // Step 7.
+    // Step 7. makensis runs the uninstaller's sections in the order it
+    // compiles them: the first one at the top level runs first in every build,
+    // and one in a block above it (a condition, a macro body) in the builds
+    // that have it. Each of them gets the init line; when there are several,
+    // a define lets only the first compiled one keep it.
     void InitUninstallSection()
     {
         if (!Uninstaller) return;
-        static const TKey A(keyword::SectionUninstallQuoted), B(keyword::SectionUninstall);
-        // The last one, and every one inside a block: each build has its own.
-        bool Done = false;
-        for (int P = Count() - 1; P >= HeaderLines; --P) {
-            if ((Has(P, A) || Has(P, B)) && !Comment(P) && (!Done || Depth(P) > 0)) {
-                InsertLines(After(P), {L"  ; Initialization of Uninstall page", skin::InitInstallPageLine, L"   "});
-                Done = true;
-            }
+        std::vector<int> First;
+        for (int P = HeaderLines; P < Count(); ++P) {
+            if (!OpensUninstallerSection(P)) continue;
+            First.push_back(P);
+            if (Depth(P) == 0) break;
         }
+        for (auto P = First.rbegin(); P != First.rend(); ++P) {
+            if (First.size() == 1) {
+                InsertLines(After(*P), {L"  ; Initialization of Uninstall page", skin::InitInstallPageLine, L"   "});
+                continue;
+            }
+            InsertLines(After(*P), {L"  ; Initialization of Uninstall page, once: in the section that runs first",
+                                    L"  !ifndef " + std::wstring(UninstallInitMarker),
+                                    L"    !define " + std::wstring(UninstallInitMarker),
+                                    L"  " + std::wstring(skin::InitInstallPageLine), L"  !endif", L"   "});
+        }
+    }
+    static constexpr const wchar_t* UninstallInitMarker = L"LUMORA_UNINSTALL_PAGE_INITIALISED";
+    // "Section", its options ("/o"), then the name, read over the parts of a
+    // continued line.
+    bool OpensUninstallerSection(int I) const
+    {
+        if (IsContinuation(I) || Comment(I)) return false;
+        std::wstring U(Upper(I));
+        for (int J = I; GoesOn(J) && J + 1 < Count(); ++J) {
+            if (!U.empty() && U.back() == L'\\') U.pop_back();
+            U += Upper(J + 1);
+        }
+        size_t Pos = 0;
+        if (WordAt(U, Pos) != L"SECTION") return false;
+        auto Name = TokenAt(U, Pos);
+        while (!Name.empty() && Name.front() == L'/') Name = TokenAt(U, Pos);
+        return IsUninstallerSectionName(Name);
     }
 
     // Step 8. The block goes after the line that opens the function of that
@@ -910,7 +979,7 @@ private:
         }
         for (int P = Count() - 1; P >= HeaderLines; --P)
             if (InsertMacro(P, Desc))
-                PutLine(P, ReplaceCase(Lines.Full(P), keyword::DescriptionText, keyword::LumoraDescriptionText));
+                PutLine(P, ReplaceNoCase(Lines.Full(P), keyword::DescriptionText, keyword::LumoraDescriptionText));
         Done = false;
         for (int P = Count() - 1; P >= HeaderLines; --P) {
             if (!InsertMacro(P, End) || (Done && Depth(P) == 0)) continue;
@@ -1021,7 +1090,7 @@ void TRewrite::MainPass()
         Zell(L"Zell VER Avev"), NsisMui(L"NSIS Modern User Interface"), Pelkwin(L"Written by Pelkwin"),
         Rule(L"--------------------------------"), IncludeMui(L"Include Modern UI"), Icon(keyword::MuiIcon),
         UnIcon(keyword::MuiUnIcon), XPStyle(keyword::XPStyle), CheckBox(keyword::LicenseCheckBox),
-        Radio(keyword::LicenseRadioButtons), Section(keyword::Section),
+        Radio(keyword::LicenseRadioButtons),
         OnGUIEnd(keyword::OnGUIEnd), UnOnGUIEnd(keyword::UnOnGUIEnd), WriteUninstaller(keyword::WriteUninstaller),
         ReserveIo(keyword::ReserveFileInstallOptions);
     static const auto PageMacros = MakeKeys(InstallerPageMacros);
@@ -1094,8 +1163,8 @@ void TRewrite::MainPass()
         // Inside a condition it goes before the outermost one, where every
         // build compiles it.
         {[](TTurn& T) {
-             return !T.R.InitSectionInserted && !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, Section) &&
-                    T.R.OpensSectionCommand(T.Pos) && !T.R.InFunction && !T.R.InMacroBody(T.Pos);
+             return !T.R.InitSectionInserted && !T.R.Comment(T.Pos) && T.R.OpensSectionCommand(T.Pos) &&
+                    !T.R.InFunction && !T.R.InMacroBody(T.Pos);
          },
          [](TTurn& T) {
              const int At = T.R.Depth(T.Pos) > 0 ? T.R.OutermostOpener(T.Pos) : T.Pos;
@@ -1119,12 +1188,13 @@ void TRewrite::MainPass()
              T.R.InsertLines(T.R.After(T.Pos), {L"  ; Unloading of Lumora plugin", skin::UnInitButtonsLine});
              if (!T.R.MarkIfInBlock(T.Pos, 2, T.R.EndFunctionInBlock)) T.R.UninstallerEndSeen = true;
          }},
-        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, WriteUninstaller); },
+        {[](TTurn& T) { return T.R.WritesUninstaller(T.Pos, WriteUninstaller); },
          [](TTurn& T) { T.R.Uninstaller = true; }},
-        {[](TTurn& T) { return !T.R.Comment(T.Pos) && T.R.HasCase(T.Pos, ReserveIo); }, Blank},
+        // Modern UI 2 refuses the macro, whatever case it is written in.
+        {[](TTurn& T) { return T.R.InsertedMacro(T.Pos) == ReserveIo.Upper; }, Blank},
         {[](TTurn& T) { return T.R.UsesMuiInstallOptions(T.Pos); },
          [](TTurn& T) {
-             T.R.PutLine(T.Pos, ReplaceCase(T.R.Lines.Full(T.Pos), L"MUI_INSTALLOPTIONS_", L"INSTALLOPTIONS_"));
+             T.R.PutLine(T.Pos, ReplaceNoCase(T.R.Lines.Full(T.Pos), L"MUI_INSTALLOPTIONS_", L"INSTALLOPTIONS_"));
          }},
     };
 

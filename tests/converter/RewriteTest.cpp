@@ -255,7 +255,7 @@ TEST(RewriteMainPass, RemovedAndBlankedLines)
               (std::vector<std::wstring>{L"Name x", L"!include MUI.nsh", L"Name y", L" ", L"!define MUI_LICENSEPAGE_CHECKBOX_TEXT \"I agree\"", L" ",
                                          L"!define MUI_LICENSEPAGE_RADIOBUTTONS_TEXT_ACCEPT \"Yes\"", L"Unicode true",
                                          L"; Unicode true", L" ", L"setcompressor zlib", L" ",
-                                         L"!insertmacro mui_reservefile_installoptions",
+                                         L" ",
                                          L"!define MUI_ICON_FOLDER \"icons\""} +
                EndFunctions));
 }
@@ -433,7 +433,7 @@ TEST(RewriteDescriptions, SkinMacrosAroundTheDescriptionLines)
                                          L"  GetDlgItem $R0 $R0 1043 ; Description item (must be added to the UI)",
                                          L"  ShowWindow $R0 ${SW_HIDE}", L"  ShowWindow $R0 ${SW_SHOW}",
                                          L"    !insertmacro LUMORA_DESCRIPTION_TEXT ${SecA} $(DESC_SecA)",
-                                         L"    !insertmacro mui_description_text ${SecB} $(DESC_SecB)",
+                                         L"    !insertmacro LUMORA_DESCRIPTION_TEXT ${SecB} $(DESC_SecB)",
                                          L"  ShowWindow $R0 ${SW_HIDE}",
                                          L"!insertmacro LUMORA_FUNCTION_DESCRIPTION_END"} +
                EndFunctions));
@@ -674,8 +674,9 @@ TEST(RewriteScans, UpwardScansTakeTheLowestLineAndTheTopmostPageDecides)
     const auto& L = C.Lines;
     EXPECT_EQ(L.Full(IndexOf(L, L"Function First") + 2), L"  Call LumoraRedraw");
     EXPECT_EQ(L.Full(IndexOf(L, L"Function Second") + 1), L"FunctionEnd");
-    EXPECT_EQ(L.Full(IndexOf(L, L"Section Uninstall") + 1), L"SectionEnd");
-    EXPECT_EQ(L.Full(IndexOf(L, L"Section \"Uninstall\"") + 2), L"  ${LumoraInitInstallPage}");
+    // Of two uninstaller sections the first runs first and initialises the page.
+    EXPECT_EQ(L.Full(IndexOf(L, L"Section Uninstall") + 2), L"  ${LumoraInitInstallPage}");
+    EXPECT_EQ(L.Full(IndexOf(L, L"Section \"Uninstall\"") + 1), L"SectionEnd");
     int Begin = IndexOf(L, L"!insertmacro LUMORA_FUNCTION_DESCRIPTION_BEGIN");
     EXPECT_EQ(L.Full(Begin - 2), L"!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN");
     EXPECT_EQ(L.Full(Begin - 1), L"!insertmacro MUI_FUNCTION_DESCRIPTION_END");
@@ -693,4 +694,150 @@ TEST(RewriteScans, ReplacementsKeepLinesLongerThanTheReadLimit)
     EXPECT_NE(IndexOf(L, L"  !insertmacro LUMORA_DESCRIPTION_TEXT ${S} \"" + Tail + L"\""), -1);
     EXPECT_NE(IndexOf(L, L"!define MUI_STARTMENUPAGE_LM_DEFAULTFOLDER \"" + Tail + L"\""), -1);
     EXPECT_NE(IndexOf(L, L"  ${LumoraRedrawLabel} $Lower"), -1) << "the instruction in another case";
+}
+
+// makensis reads its commands in any case: the initialisation section goes
+// before the first line that opens a section, and the uninstaller is known
+// by its command, whatever case they are written in. A line that only names
+// the word is no such line.
+TEST(RewriteMainPass, SectionAndWriteUninstallerInAnyCase)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::wstring> Script;
+        std::wstring AfterInit; // the line the initialisation section stands before
+        bool Uninstaller;
+    } Cases[] = {
+        {"lower case",
+         {L"section \"Main\"", L"  writeuninstaller \"$INSTDIR\\u.exe\"", L"sectionend", L"section \"Uninstall\"",
+          L"sectionend"},
+         L"section \"Main\"", true},
+        {"upper case",
+         {L"SECTION Main", L"  WRITEUNINSTALLER u.exe", L"SECTIONEND", L"SECTION Uninstall", L"SECTIONEND"},
+         L"SECTION Main", true},
+        {"behind a label",
+         {L"Section Main", L"  done: writeUninstaller u.exe", L"SectionEnd", L"Section Uninstall", L"SectionEnd"},
+         L"Section Main", true},
+        {"a section group first", {L"sectiongroup \"G\"", L"section A", L"sectionend", L"sectiongroupend"},
+         L"sectiongroup \"G\"", false},
+        {"lines that only name the words",
+         {L"!include \"sections.nsh\"", L"!define SECTION_TITLE \"section\"", L"; section \"Old\"",
+          L"!insertmacro MUI_PAGE_COMPONENTS", L"Var /GLOBAL Section1", L"Function .onInit",
+          L"  section_flags: SectionSetFlags 0 1", L"FunctionEnd", L"section Main",
+          L"  DetailPrint \"writeuninstaller\"", L"  ; writeuninstaller u.exe", L"sectionend", L"section Uninstall",
+          L"sectionend"},
+         L"section Main", false},
+        {"a macro that opens sections", {L"!insertmacro AddSection \"Main\"", L"Section B", L"SectionEnd"},
+         L"!insertmacro AddSection \"Main\"", false},
+        {"macros that write the uninstaller",
+         {L"Section Main", L"  !insertmacro MyWriteUninstaller", L"SectionEnd", L"Section Uninstall", L"SectionEnd"},
+         L"Section Main", true},
+        {"a define that does",
+         {L"Section Main", L"  ${WriteUninstallerTo} u.exe", L"SectionEnd", L"Section Uninstall", L"SectionEnd"},
+         L"Section Main", true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto C = Convert(Case.Script);
+        const int At = IndexOf(C.Lines, Case.AfterInit, HeaderLines);
+        EXPECT_GE(At, HeaderLines + 7);
+        if (At >= HeaderLines + 7) EXPECT_EQ(Slice(C.Lines, At - 7, 7), InitSection);
+        EXPECT_EQ(CountOf(C.Lines, L"Section \"\" Section00"), 1);
+        EXPECT_EQ(CountOf(C.Lines, L"  ; Initialization of Uninstall page"), Case.Uninstaller ? 1 : 0);
+    }
+}
+
+// A macro that a rule finds in any case is renamed in any case: makensis
+// takes macro names in any case, and Modern UI 2 refuses the old ones.
+TEST(RewriteRenames, MacrosFoundInAnyCaseAreRenamedInAnyCase)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::wstring> Script;
+        std::wstring Renamed;
+        bool InstallOptions; // the header includes InstallOptions' own macros
+        std::wstring Old;    // no line holds it any more, in any case
+    } Cases[] = {
+        {"description, lower case", {L"  !insertmacro mui_description_text ${SecB} $(DESC_SecB)"},
+         L"  !insertmacro LUMORA_DESCRIPTION_TEXT ${SecB} $(DESC_SecB)", false, L"MUI_DESCRIPTION_TEXT"},
+        {"description, mixed case", {L"!INSERTMACRO Mui_Description_Text ${SecA} \"a\""},
+         L"!INSERTMACRO LUMORA_DESCRIPTION_TEXT ${SecA} \"a\"", false, L"MUI_DESCRIPTION_TEXT"},
+        {"InstallOptions, lower case",
+         {L"Function Options", L"  !insertmacro mui_installoptions_display \"io.ini\"", L"FunctionEnd"},
+         L"  !insertmacro INSTALLOPTIONS_display \"io.ini\"", true, L"MUI_INSTALLOPTIONS_"},
+        {"InstallOptions, mixed case", {L"  !insertmacro Mui_InstallOptions_Extract \"io.ini\""},
+         L"  !insertmacro INSTALLOPTIONS_Extract \"io.ini\"", true, L"MUI_INSTALLOPTIONS_"},
+        {"reserved InstallOptions file, lower case", {L"Name x", L"!insertmacro mui_reservefile_installoptions"}, L" ",
+         false, L"MUI_RESERVEFILE_INSTALLOPTIONS"},
+        {"start-menu name, lower case",
+         {L"!insertmacro MUI_PAGE_STARTMENU Application $M", L"!define mui_startmenupage_registry_key \"Software\\x\""},
+         L"!define MUI_STARTMENUPAGE_LM_REGISTRY_KEY \"Software\\x\"", false,
+         L"MUI_STARTMENUPAGE_REGISTRY_KEY"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto C = Convert(Case.Script);
+        EXPECT_NE(IndexOf(C.Lines, Case.Renamed), -1);
+        EXPECT_EQ(IndexOf(C.Lines, L"!include \"InstallOptions.nsh\"") != -1, Case.InstallOptions);
+        for (int I = 0; I < C.Lines.Count(); ++I)
+            EXPECT_EQ(UpperText(C.Lines.Full(I)).find(UpperText(Case.Old)), std::wstring::npos) << I;
+    }
+}
+
+// The uninstall page is initialised by the uninstaller section that runs
+// first: makensis reads the section's name over blanks, options and continued
+// lines, and builds every section named "Uninstall" or "un." into the
+// uninstaller, in the order the sections stand.
+TEST(RewriteUninstall, TheSectionThatRunsFirstInitialisesTheUninstallPage)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::wstring> Sections;
+        std::vector<std::wstring> Init; // the lines the initialisation follows
+        bool Once = false;              // guarded, so that only the first compiled one has it
+    } Cases[] = {
+        {"a tab", {L"Section\t\"Uninstall\"", L"SectionEnd"}, {L"Section\t\"Uninstall\""}},
+        {"two blanks", {L"Section  \"Uninstall\"", L"SectionEnd"}, {L"Section  \"Uninstall\""}},
+        {"continued", {L"Section \\", L"  \"Uninstall\"", L"SectionEnd"}, {L"  \"Uninstall\""}},
+        {"continued in the name", {L"Section \"un.Pro\\", L"gram files\"", L"SectionEnd"}, {L"gram files\""}},
+        {"un. sections only",
+         {L"Section \"un.Program files\"", L"SectionEnd", L"Section \"-un.Cleanup\"", L"SectionEnd",
+          L"Section \"un.Remove\"", L"SectionEnd"},
+         {L"Section \"un.Program files\""}},
+        {"hidden, bold, in any case",
+         {L"section -UN.Cleanup", L"sectionend", L"Section \"!un.Bold\"", L"SectionEnd"}, {L"section -UN.Cleanup"}},
+        {"options first", {L"Section /o \"un.Optional\" SecOpt", L"SectionEnd"}, {L"Section /o \"un.Optional\" SecOpt"}},
+        {"un. before Uninstall",
+         {L"Section \"un.Files\"", L"SectionEnd", L"Section \"Uninstall\"", L"SectionEnd"}, {L"Section \"un.Files\""}},
+        {"a block above the first",
+         {L"!ifdef KEEP", L"  Section \"un.Keep\"", L"  SectionEnd", L"!endif", L"Section -Uninstall", L"SectionEnd"},
+         {L"  Section \"un.Keep\"", L"Section -Uninstall"}, true},
+        {"names that are no uninstaller's",
+         {L"; Section \"Uninstall\"", L"!define UNSECTION \"Section Uninstall\"", L"Section \"Uninstaller files\"",
+          L"SectionEnd", L"Section \"unpack\"", L"SectionEnd", L"Section \"!-un.x\"", L"SectionEnd",
+          L"Section \"-un.Last\"", L"SectionEnd"},
+         {L"Section \"-un.Last\""}},
+    };
+    const std::vector<std::wstring> InitLines = {L"  ; Initialization of Uninstall page", L"  ${LumoraInitInstallPage}",
+                                                 L"   "};
+    const std::vector<std::wstring> OnceLines = {
+        L"  ; Initialization of Uninstall page, once: in the section that runs first",
+        L"  !ifndef LUMORA_UNINSTALL_PAGE_INITIALISED", L"    !define LUMORA_UNINSTALL_PAGE_INITIALISED",
+        L"    ${LumoraInitInstallPage}", L"  !endif", L"   "};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto C = Convert(std::vector<std::wstring>{L"Section Main", L"  WriteUninstaller u.exe", L"SectionEnd"} +
+                         Case.Sections);
+        const auto& Lines = Case.Once ? OnceLines : InitLines;
+        for (const auto& After : Case.Init) {
+            const int At = IndexOf(C.Lines, After, HeaderLines);
+            EXPECT_GE(At, 0) << platform::WideToUtf8(After);
+            if (At >= 0)
+                EXPECT_EQ(Slice(C.Lines, At + 1, static_cast<int>(Lines.size())), Lines) << platform::WideToUtf8(After);
+        }
+        EXPECT_EQ(CountOf(C.Lines, Lines[0]), static_cast<int>(Case.Init.size()));
+        EXPECT_EQ(CountOf(C.Lines, L"  ${LumoraInitInstallPage}") + CountOf(C.Lines, L"    ${LumoraInitInstallPage}"),
+                  static_cast<int>(Case.Init.size()) + 1)
+            << "and the install page's";
+    }
 }

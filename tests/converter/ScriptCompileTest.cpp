@@ -434,28 +434,39 @@ std::vector<TCompileCase> CompileCases()
                                L"Section \"Dummy Section\" SecDummy");
                  }});
     // A Modern UI 1 script with an InstallOptions page: Modern UI 2 refuses
-    // the old macros, InstallOptions' own header has them without "MUI_".
-    C.push_back({"ModernUI1InstallOptionsPage", "Basic.nsi", TTextEncoding::Ansi,
-                 {L"; MUI 1.67 compatible ------", L"!include \"MUI.nsh\"", L"Name \"Old\"", L"OutFile \"old.exe\"",
-                  L"InstallDir \"$PROGRAMFILES\\Old\"", L"XPStyle on", L"SetCompressor bzip2",
-                  L"!insertmacro MUI_PAGE_WELCOME", L"Page custom Options", L"!insertmacro MUI_PAGE_DIRECTORY",
-                  L"!insertmacro MUI_PAGE_INSTFILES", L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ConfirmShow",
-                  L"!insertmacro MUI_UNPAGE_CONFIRM", L"!insertmacro MUI_UNPAGE_INSTFILES",
-                  L"!insertmacro MUI_LANGUAGE \"English\"", L"!insertmacro MUI_RESERVEFILE_INSTALLOPTIONS",
-                  L"ReserveFile \"options.ini\"", L"; MUI end ------", L"Function .onInit",
-                  L"  !insertmacro MUI_INSTALLOPTIONS_EXTRACT \"options.ini\"", L"FunctionEnd", L"Function Options",
-                  L"  !insertmacro MUI_HEADER_TEXT \"Options\" \"Choose\"",
-                  L"  !insertmacro MUI_INSTALLOPTIONS_DISPLAY \"options.ini\"", L"FunctionEnd",
-                  L"Function un.ConfirmShow", L"FunctionEnd", L"Section \"Main\" SEC01", L"  SetOutPath \"$INSTDIR\"",
-                  L"  WriteUninstaller \"$INSTDIR\\uninst.exe\"", L"SectionEnd", L"Section Uninstall",
-                  L"  Delete \"$INSTDIR\\uninst.exe\"", L"SectionEnd"},
-                 L"", [](const TOutcome& O) {
-                     EXPECT_GE(O.Index(L"  !insertmacro INSTALLOPTIONS_DISPLAY \"options.ini\""), 0);
-                     EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"Function un.ConfirmShow")) + 2], L"  Call un.LumoraRedraw");
-                     EXPECT_NE(O.Include.find(L"\r\nSetCompressor bzip2\r\n"), std::wstring::npos);
-                 },
-                 {{"options.ini", "[Settings]\r\nNumFields=1\r\n[Field 1]\r\nType=Label\r\nText=Hi\r\nLeft=0\r\n"
-                                  "Right=-1\r\nTop=0\r\nBottom=10\r\n"}}});
+    // the old macros in any case, InstallOptions' own header has them without
+    // "MUI_".
+    const struct {
+        const char* Name;
+        std::wstring Io, Reserve, Display; // the macros' names, the one renamed
+    } IoSpellings[] = {
+        {"ModernUI1InstallOptionsPage", L"MUI_INSTALLOPTIONS_", L"MUI_RESERVEFILE_INSTALLOPTIONS",
+         L"INSTALLOPTIONS_DISPLAY"},
+        {"ModernUI1InstallOptionsPageInLowerCase", L"mui_installoptions_", L"mui_reservefile_installoptions",
+         L"INSTALLOPTIONS_DISPLAY"},
+    };
+    for (const auto& Io : IoSpellings)
+        C.push_back({Io.Name, "Basic.nsi", TTextEncoding::Ansi,
+                     {L"; MUI 1.67 compatible ------", L"!include \"MUI.nsh\"", L"Name \"Old\"", L"OutFile \"old.exe\"",
+                      L"InstallDir \"$PROGRAMFILES\\Old\"", L"XPStyle on", L"SetCompressor bzip2",
+                      L"!insertmacro MUI_PAGE_WELCOME", L"Page custom Options", L"!insertmacro MUI_PAGE_DIRECTORY",
+                      L"!insertmacro MUI_PAGE_INSTFILES", L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ConfirmShow",
+                      L"!insertmacro MUI_UNPAGE_CONFIRM", L"!insertmacro MUI_UNPAGE_INSTFILES",
+                      L"!insertmacro MUI_LANGUAGE \"English\"", L"!insertmacro " + Io.Reserve,
+                      L"ReserveFile \"options.ini\"", L"; MUI end ------", L"Function .onInit",
+                      L"  !insertmacro " + Io.Io + L"EXTRACT \"options.ini\"", L"FunctionEnd", L"Function Options",
+                      L"  !insertmacro MUI_HEADER_TEXT \"Options\" \"Choose\"",
+                      L"  !insertmacro " + Io.Io + L"DISPLAY \"options.ini\"", L"FunctionEnd",
+                      L"Function un.ConfirmShow", L"FunctionEnd", L"Section \"Main\" SEC01", L"  SetOutPath \"$INSTDIR\"",
+                      L"  WriteUninstaller \"$INSTDIR\\uninst.exe\"", L"SectionEnd", L"Section Uninstall",
+                      L"  Delete \"$INSTDIR\\uninst.exe\"", L"SectionEnd"},
+                     L"", [Display = Io.Display](const TOutcome& O) {
+                         EXPECT_GE(O.Index(L"  !insertmacro " + Display + L" \"options.ini\""), 0);
+                         EXPECT_EQ(O.Lines[static_cast<size_t>(O.Index(L"Function un.ConfirmShow")) + 2], L"  Call un.LumoraRedraw");
+                         EXPECT_NE(O.Include.find(L"\r\nSetCompressor bzip2\r\n"), std::wstring::npos);
+                     },
+                     {{"options.ini", "[Settings]\r\nNumFields=1\r\n[Field 1]\r\nType=Label\r\nText=Hi\r\nLeft=0\r\n"
+                                      "Right=-1\r\nTop=0\r\nBottom=10\r\n"}}});
     C.push_back({"QuotedShowFunction", "Basic.nsi", TTextEncoding::Ansi,
                  BasicScript({}, {L"!define MUI_PAGE_CUSTOMFUNCTION_SHOW \"DirShow\"", L"!insertmacro MUI_PAGE_DIRECTORY"},
                              {}, {L"Function \"DirShow\"", L"FunctionEnd"}),
@@ -627,6 +638,54 @@ std::vector<TCompileCase> CompileCases()
                      EXPECT_EQ(Ends, 2);
                  },
                  {}, "VERBOSE_PAGES"});
+    // makensis reads its commands in any case, with any blanks between the
+    // words and on over a line that ends in a backslash: the converted
+    // installer and uninstaller both initialise the skin (ExpectSkinBlocks).
+    const std::vector<std::wstring> MinimalTop = {L"!include \"MUI2.nsh\"", L"Name \"Min\"", L"OutFile \"min.exe\"",
+                                                  L"InstallDir \"$LOCALAPPDATA\\Min\"", L"RequestExecutionLevel user"};
+    const std::vector<std::wstring> MinimalPages = {L"!insertmacro MUI_PAGE_INSTFILES",
+                                                    L"!insertmacro MUI_UNPAGE_INSTFILES"};
+    const struct {
+        const char* Name;
+        std::vector<std::wstring> Sections;
+        std::vector<std::wstring> Pages = {}; // the installer's and the uninstaller's instfiles pages when empty
+        std::string Define = {};
+    } Minimal[] = {
+        {"LowerCaseSectionAndWriteUninstaller",
+         {L"section \"Main\"", L"  setoutpath \"$INSTDIR\"", L"  writeuninstaller \"$INSTDIR\\u.exe\"", L"sectionend",
+          L"section \"Uninstall\"", L"  delete \"$INSTDIR\\u.exe\"", L"sectionend"}},
+        {"LowerCaseDescriptionText",
+         {L"Section \"Main\" SecMain", L"  SetOutPath \"$INSTDIR\"", L"SectionEnd",
+          L"!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN",
+          L"  !insertmacro mui_description_text ${SecMain} \"The main part.\"",
+          L"!insertmacro MUI_FUNCTION_DESCRIPTION_END"},
+         {L"!insertmacro MUI_PAGE_COMPONENTS", L"!insertmacro MUI_PAGE_INSTFILES"}},
+        {"UninstallSectionWithATab", {L"Section \"Main\"", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd",
+                                      L"Section\t\"Uninstall\"", L"  Delete \"$INSTDIR\\u.exe\"", L"SectionEnd"}},
+        {"UninstallSectionWithTwoBlanks", {L"Section \"Main\"", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd",
+                                           L"Section  Uninstall", L"  Delete \"$INSTDIR\\u.exe\"", L"SectionEnd"}},
+        {"UninstallSectionContinued",
+         {L"Section \"Main\"", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd", L"Section \\", L"  \"Uninstall\"",
+          L"  Delete \"$INSTDIR\\u.exe\"", L"SectionEnd"}},
+        {"UninstallerOfUnSectionsOnly",
+         {L"Section \"Main\"", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd", L"Section \"un.Program files\"",
+          L"  Delete \"$INSTDIR\\u.exe\"", L"SectionEnd", L"Section \"-un.Cleanup\"", L"  RMDir \"$INSTDIR\"",
+          L"SectionEnd", L"Section /o \"un.Remove\"", L"SectionEnd"}},
+        {"UnSectionInABlockAboveTheFirst",
+         {L"Section \"Main\"", L"  WriteUninstaller \"$INSTDIR\\u.exe\"", L"SectionEnd", L"!ifdef KEEP_SETTINGS",
+          L"  Section \"-un.Keep settings\"", L"  SectionEnd", L"!endif", L"Section \"un.Program files\"",
+          L"  Delete \"$INSTDIR\\u.exe\"", L"SectionEnd", L"Section \"Uninstall\"", L"SectionEnd"},
+         {},
+         "KEEP_SETTINGS"},
+    };
+    for (const auto& M : Minimal) {
+        auto S = MinimalTop;
+        const auto& Pages = M.Pages.empty() ? MinimalPages : M.Pages;
+        S.insert(S.end(), Pages.begin(), Pages.end());
+        S.push_back(L"!insertmacro MUI_LANGUAGE \"English\"");
+        S.insert(S.end(), M.Sections.begin(), M.Sections.end());
+        C.push_back({M.Name, "Min.nsi", TTextEncoding::Ansi, S, L"", [](const TOutcome&) {}, {}, M.Define});
+    }
     // Macro bodies are no lines of the script until they are inserted.
     C.push_back({"PagesAndEndFunctionsInMacros", "Basic.nsi", TTextEncoding::Ansi,
                  Before(BasicScript({}, {}, {},

@@ -147,7 +147,6 @@ bool IsAuthorityChar(wchar_t C)
     return std::wstring_view(L"-._~!$&'()*+,;=:@[]%").find(C) != std::wstring_view::npos;
 }
 
-
 // The five parts of a reference, as RFC 3986 (appendix B) takes them apart;
 // a part that is absent differs from one that is empty.
 struct TReference {

@@ -170,10 +170,7 @@ class UpdateCheck : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Temp = ExeDir() + L"\\update-temp-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(Temp.c_str(), nullptr);
-        SetEnvironmentVariableW(L"TMP", Temp.c_str());
-        SetEnvironmentVariableW(L"TEMP", Temp.c_str());
+        Temp = UseOwnTempFolder(L"update-temp");
         Scratch = L"Software\\LumoraUpdateTests\\" + std::to_wstring(GetCurrentProcessId());
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Scratch.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &Machine,
                                   nullptr),

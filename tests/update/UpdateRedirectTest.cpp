@@ -75,10 +75,7 @@ class UpdateDownload : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Temp = ExeDir() + L"\\update-download-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(Temp.c_str(), nullptr);
-        SetEnvironmentVariableW(L"TMP", Temp.c_str());
-        SetEnvironmentVariableW(L"TEMP", Temp.c_str());
+        Temp = UseOwnTempFolder(L"update-download");
         Seams().MessageBox = [this](HWND, const std::wstring& Text, const std::wstring&, UINT) {
             std::lock_guard<std::mutex> G(Lock);
             Boxes.push_back(Text);

@@ -90,10 +90,7 @@ class UpdateUnload : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Temp = ExeDir() + L"\\update-unload-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(Temp.c_str(), nullptr);
-        SetEnvironmentVariableW(L"TMP", Temp.c_str());
-        SetEnvironmentVariableW(L"TEMP", Temp.c_str());
+        Temp = UseOwnTempFolder(L"update-unload");
     }
     void TearDown() override
     {

@@ -29,6 +29,15 @@ std::string ReadUtf8(const std::wstring& Path)
     return B;
 }
 
+std::wstring UseOwnTempFolder(const std::wstring& Name)
+{
+    const std::wstring Temp = ExeDir() + L"\\" + Name + L"-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(Temp.c_str(), nullptr);
+    SetEnvironmentVariableW(L"TMP", Temp.c_str());
+    SetEnvironmentVariableW(L"TEMP", Temp.c_str());
+    return Temp;
+}
+
 void SaveWindowBitmap(HWND W, const std::wstring& File)
 {
     RECT R;

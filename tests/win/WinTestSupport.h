@@ -18,6 +18,9 @@ std::wstring ExeDir();                             // folder of the running test
 std::wstring PrefixPath(const std::wstring& Relative); // e.g. L"C:\\Program Files\\Lumora"
 bool WaitForFileText(const std::wstring& Path, const std::wstring& Needle, DWORD TimeoutMs, std::string* Text = nullptr);
 std::string ReadUtf8(const std::wstring& Path);
+// A temporary folder of this process's own beside the test program (Name and
+// the process id), made TMP and TEMP of the process and of what it starts.
+std::wstring UseOwnTempFolder(const std::wstring& Name);
 // The window as the screen shows it, saved as a 24-bit .bmp (for looking at it).
 void SaveWindowBitmap(HWND W, const std::wstring& File);
 
